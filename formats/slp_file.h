@@ -1,0 +1,188 @@
+#pragma once
+// The SLP sprite model: a file of run-length-encoded frames of palette
+// indices, read and written byte for byte, decoded row by row into palette
+// indices and encoded from 8-bit bitmaps.
+
+#include <QImage>
+#include <QIODevice>
+#include <QList>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "formats/palette.h"
+
+#pragma pack(push, 1)
+// The 32-byte file header.
+struct TfHeader
+{
+    char Version[4];
+    int32_t NumFrames;
+    char Comment[24];
+};
+
+// The 32-byte frame information record.
+struct TfFrameInfo
+{
+    uint32_t cmd_Table_Offset;
+    uint32_t OutLine_Table_Offset;
+    uint32_t Palette_Offset;
+    uint32_t properties;
+    int32_t Width;
+    int32_t Height;
+    int32_t HotspotX;
+    int32_t HotspotY;
+};
+
+// Transparent pixels before the first and after the last drawn pixel of a row.
+struct TfRowEdge
+{
+    int16_t Left;
+    int16_t Right;
+};
+#pragma pack(pop)
+static_assert(sizeof(TfHeader) == 32 && sizeof(TfFrameInfo) == 32 && sizeof(TfRowEdge) == 4);
+
+using TfRowEdgeArray = std::vector<TfRowEdge>;
+using TCharArray = std::vector<uint8_t>;
+
+// A row edge whose Left holds this value marks a row with nothing drawn.
+constexpr int16_t kEmptyRowEdge = -32768;
+// The widest frame a decoded row can hold.
+constexpr int kMaxFrameWidth = 8192;
+// The value shadow pixels decode to.
+constexpr int kShadowIndex = 131;
+
+enum TDrawMode
+{
+    dmOnlyPrimary = 0,
+    dmOnlyRim = 1,
+    dmAll = 2
+};
+
+enum TFileVersion
+{
+    fvUnknow = 0,
+    fvAoe2 = 1,
+    fvAoe1 = 2
+};
+
+// A decoded frame (or a rim mask): one row of signed 16-bit values per frame
+// row. Each row holds exactly Width() values, the frame's own width; a value
+// above -1 is a palette index, anything else means nothing is drawn.
+class TListColorArray
+{
+public:
+    TListColorArray() = default;
+    TListColorArray(int rows, int width, int16_t fill)
+        : FRows(rows < 0 ? 0 : rows), FWidth(width < 0 ? 0 : width),
+          FData(size_t(FRows) * size_t(FWidth), fill)
+    {
+    }
+    int Count() const { return FRows; }
+    int Width() const { return FWidth; }
+    bool IsEmpty() const { return FRows == 0; }
+    int16_t* operator[](int row) { return FData.data() + size_t(row) * size_t(FWidth); }
+    const int16_t* operator[](int row) const { return FData.data() + size_t(row) * size_t(FWidth); }
+
+private:
+    int FRows = 0;
+    int FWidth = 0;
+    std::vector<int16_t> FData;
+};
+
+class TSlpFile;
+
+// One frame exactly as the file stores it.
+class TSlpFrame
+{
+public:
+    TSlpFrame() = default;
+
+    bool HaveMask() const { return FHaveMask; }
+    const TfFrameInfo& FrameInfo() const { return FFrameInfo; }
+    // The command block: the row offset table followed by the command data.
+    const TCharArray& Datas() const { return FCmdDatas; }
+    const TfRowEdgeArray& RowEdges() const { return FRowEdgeList; }
+    TfRowEdge GetRowEdge(int index) const;
+    void ReSetHotspot(int x, int y);
+
+private:
+    friend class TSlpFile;
+    friend class TSlpFrameBuilder;
+
+    // Decodes the frame; sets FHaveMask when an outline command is met.
+    TListColorArray Draw(int player, int rimColor, int bgColor, TDrawMode mode);
+
+    TfFrameInfo FFrameInfo{};
+    bool FHaveMask = false;
+    TfRowEdgeArray FRowEdgeList;
+    TCharArray FCmdDatas;
+};
+
+// One SLP sprite: header, owned frames, palette and drawing settings.
+class TSlpFile
+{
+public:
+    TSlpFile();
+    ~TSlpFile();
+    TSlpFile(const TSlpFile&) = delete;
+    TSlpFile& operator=(const TSlpFile&) = delete;
+
+    void Clear();
+    void LoadFromFile(const QString& f);
+    void LoadFromStream(QIODevice& s);
+    // Writes through a temporary file renamed over the target, so a failed
+    // save leaves the old file as it was.
+    void SaveToFile(const QString& f);
+    void SaveToStream(QIODevice& s);
+
+    void LoadPaletteFormFile(const QString& f);
+    void LoadPaletteFormSL(const QStringList& SL);
+    // The palette as the colour table of an 8-bit QImage.
+    QList<QRgb> CreatePaletteHandle() const;
+
+    TListColorArray Draw(int FrameIndex);
+
+    // Encodes an 8-bit bitmap into a new frame and appends it. The bitmap
+    // grows by the rim border when a rim is asked for.
+    void FrameAdd(bool& IsShadow, QImage& bmp, bool NeedRim, int Player, int bgColorIndex, bool HighLevel);
+    void FrameDelete(int Index);
+    void FrameMove(int CurIndex, int NewIndex);
+    // Encodes the bitmap into the place of frame Index, keeping its anchor.
+    void FrameReplace(int Index, QImage& bmp, bool NeedRim, int Player, int bgColorIndex, bool HighLevel);
+
+    TSlpFrame* GetItem(int index) const;
+    TSlpFrame* Items(int index) const { return GetItem(index); }
+    int Count() const { return int(FList.size()); }
+
+    const TAok_Palette& Palette() const { return FPalette; }
+    void SetPalette(const TAok_Palette& p) { FPalette = p; }
+    TFileVersion FileVersion() const { return FFileVersion; }
+    void SetFileVersion(TFileVersion v) { FFileVersion = v; }
+    TDrawMode DrawMode() const { return FDrawMode; }
+    void SetDrawMode(TDrawMode m) { FDrawMode = m; }
+    int BgColor() const { return FBgColor; }
+    void SetBgColor(int v);
+    int RimColor() const { return FRimColor; }
+    void SetRimColor(int v);
+    int PlayerNumber() const { return FPlayerNumber; }
+    void SetPlayerNumber(int v);
+    const TfHeader& Header() const { return FHD; }
+
+private:
+    void UpdateOffsets();
+    void CheckIndex(int index) const;
+
+    std::vector<std::unique_ptr<TSlpFrame>> FList;
+    int FPlayerNumber = 0;
+    int FRimColor = 68;
+    int FBgColor = -1;
+    TDrawMode FDrawMode = dmOnlyPrimary;
+    TfHeader FHD{};
+    TFileVersion FFileVersion = fvUnknow;
+    TAok_Palette FPalette;
+};

@@ -1,0 +1,23 @@
+#include <QStringList>
+
+#include "formats/language.h"
+#include "launcher/dispatch.h"
+#include "launcher/runners.h"
+#include "platform/app_paths.h"
+#include "slp_editor/slp_window_options.h"
+
+int main(int argc, char** argv)
+{
+    // Both exist before any window, whichever application runs.
+    InitLanguage(ExeDir());
+    CreateSLPWindowOptions();
+
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const int rc = RunApplication(ChooseApplication(args), argc, argv);
+
+    FreeSLPWindowOptions();
+    FreeLanguage();
+    return rc;
+}

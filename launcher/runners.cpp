@@ -1,0 +1,91 @@
+#include "launcher/runners.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QIcon>
+#include <memory>
+
+#include "drs_editor/drs_editor_form.h"
+#include "launcher/program_list_form.h"
+#include "preview/overview_form.h"
+#include "slp_editor/adjust_form.h"
+#include "ui/error_guard.h"
+
+const char* const kVersionText = "1.0";
+
+static void InitResources() { Q_INIT_RESOURCE(resources); }
+
+QString ApplicationTitle(TAppKind kind)
+{
+    const char* name = "Zorvel Pack";
+    switch (kind) {
+    case TAppKind::SlpEditor: name = "SLP Editor"; break;
+    case TAppKind::DrsEditor: name = "DRS Editor"; break;
+    case TAppKind::Overview: name = "Animation Preview"; break;
+    case TAppKind::Launcher: break;
+    }
+    return QStringLiteral("%1 %2").arg(QLatin1String(name), QLatin1String(kVersionText));
+}
+
+QString ApplicationIconPath(TAppKind kind)
+{
+    switch (kind) {
+    case TAppKind::SlpEditor: return QStringLiteral(":/icons/MAINICON2.png");
+    case TAppKind::DrsEditor: return QStringLiteral(":/icons/MAINICON3.png");
+    case TAppKind::Overview: return QStringLiteral(":/icons/MAINICON4.png");
+    case TAppKind::Launcher: break;
+    }
+    return QStringLiteral(":/icons/MAINICON.png");
+}
+
+// The texts are Chinese: make sure a font that has the glyphs comes first.
+static void PreferCjkFont()
+{
+    const QStringList families = QFontDatabase::families();
+    for (const char* name : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Droid Sans Fallback"}) {
+        if (families.contains(QLatin1String(name))) {
+            QFont f = QApplication::font();
+            f.setFamilies({QApplication::font().family(), QLatin1String(name)});
+            QApplication::setFont(f);
+            return;
+        }
+    }
+}
+
+template <class TForm>
+static int RunApp(TAppKind kind, int& argc, char** argv)
+{
+    InitResources();
+    TApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(ApplicationTitle(kind));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
+    PreferCjkFont();
+    int rc = 0;
+    Guard([&] {
+        auto form = std::make_unique<TForm>();
+        if (kind != TAppKind::Launcher) {
+            QIcon icon(ApplicationIconPath(kind));
+            QApplication::setWindowIcon(icon);
+            form->setWindowIcon(icon);
+        }
+        form->show();
+        rc = app.exec();
+    });
+    return rc;
+}
+
+int RunSlpEditorApp(int& argc, char** argv) { return RunApp<TAdjustForm>(TAppKind::SlpEditor, argc, argv); }
+int RunDrsEditorApp(int& argc, char** argv) { return RunApp<TDrsEditorForm>(TAppKind::DrsEditor, argc, argv); }
+int RunOverviewApp(int& argc, char** argv) { return RunApp<TOverviewForm>(TAppKind::Overview, argc, argv); }
+int RunLauncherApp(int& argc, char** argv) { return RunApp<TProgramListForm>(TAppKind::Launcher, argc, argv); }
+
+int RunApplication(TAppKind kind, int& argc, char** argv)
+{
+    switch (kind) {
+    case TAppKind::SlpEditor: return RunSlpEditorApp(argc, argv);
+    case TAppKind::DrsEditor: return RunDrsEditorApp(argc, argv);
+    case TAppKind::Overview: return RunOverviewApp(argc, argv);
+    case TAppKind::Launcher: break;
+    }
+    return RunLauncherApp(argc, argv);
+}

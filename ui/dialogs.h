@@ -1,0 +1,72 @@
+#pragma once
+// Message boxes and file dialogs go through these functions so that tests
+// can answer them without a person: a test installs a handler, the windows
+// never notice.
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+// The application title: caption of every message box.
+QString AppTitle();
+
+struct TMessageBoxRequest
+{
+    QString Caption;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
+};
+using TMessageBoxHandler = std::function<QMessageBox::StandardButton(const TMessageBoxRequest&)>;
+// Installs a handler that answers every message box; an empty one restores
+// the real boxes.
+void SetMessageBoxHandler(TMessageBoxHandler handler);
+
+// A message box with the application title as caption.
+QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon,
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+// The plain notice that ends a finished batch or file operation.
+void ShowNotice(QWidget* parent, const QString& text);
+// Yes, No or Cancel, with Yes as the default.
+QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, const QString& text);
+// Yes or No, with Yes as the default.
+bool AskYesNo(QWidget* parent, const QString& text);
+
+enum class TFileDialogKind
+{
+    Open,
+    OpenMany,
+    Save,
+    Folder
+};
+struct TFileDialogRequest
+{
+    TFileDialogKind Kind = TFileDialogKind::Open;
+    QString Caption;
+    QString Dir;     // folder or preset file name
+    QString Filter;  // Qt filter text, ";;" between entries
+    QString SelectedFilter;
+    QString DefaultSuffix;
+};
+// No files means the dialog was cancelled.
+struct TFileDialogResult
+{
+    QStringList Files;
+    QString SelectedFilter;
+};
+using TFileDialogHandler = std::function<TFileDialogResult(const TFileDialogRequest&)>;
+void SetFileDialogHandler(TFileDialogHandler handler);
+TFileDialogResult RunFileDialog(QWidget* parent, const TFileDialogRequest& request);
+
+// Convenience forms; an empty result means cancelled.
+QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                        QString* selectedFilter = nullptr);
+QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
+                             const QString& filter);
+QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                        QString* selectedFilter = nullptr, const QString& defaultSuffix = QString());
+QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir);

@@ -1,0 +1,43 @@
+#include "ui/error_guard.h"
+
+#include "ui/dialogs.h"
+
+QString ErrorDisplayText(const QString& text)
+{
+    if (!text.isEmpty() && text.back().unicode() > u'.')
+        return text + QLatin1Char('.');
+    return text;
+}
+
+void ShowErrorText(const QString& text)
+{
+    ShowMessageBox(QApplication::activeWindow(), ErrorDisplayText(text), QMessageBox::Critical, QMessageBox::Ok);
+}
+
+void ShowCurrentException() noexcept
+{
+    try {
+        try {
+            throw;
+        } catch (const EAbort&) {
+        } catch (const TException& e) {
+            ShowErrorText(e.Message());
+        } catch (const std::exception& e) {
+            ShowErrorText(QString::fromUtf8(e.what()));
+        } catch (...) {
+            ShowErrorText(QStringLiteral("Unknown error"));
+        }
+    } catch (...) {
+        // Showing the box failed itself; nothing more can be done here.
+    }
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowCurrentException();
+        return false;
+    }
+}
