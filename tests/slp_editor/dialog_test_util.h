@@ -1,0 +1,55 @@
+#pragma once
+// Helpers for the frame dialog tests: record message boxes, answer file
+// dialogs and drive a modal dialog from inside its event loop.
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "ui/dialogs.h"
+
+struct TBoxRecorder
+{
+    std::vector<TMessageBoxRequest> Seen;
+    QMessageBox::StandardButton Answer = QMessageBox::Ok;
+    TBoxRecorder()
+    {
+        SetMessageBoxHandler([this](const TMessageBoxRequest& r) {
+            Seen.push_back(r);
+            return Answer;
+        });
+    }
+    ~TBoxRecorder() { SetMessageBoxHandler({}); }
+};
+
+struct TFileAnswer
+{
+    std::vector<TFileDialogRequest> Seen;
+    QStringList Files;
+    TFileAnswer()
+    {
+        SetFileDialogHandler([this](const TFileDialogRequest& r) {
+            Seen.push_back(r);
+            return TFileDialogResult{Files, r.SelectedFilter};
+        });
+    }
+    ~TFileAnswer() { SetFileDialogHandler({}); }
+};
+
+// Runs `act` on the modal dialog of type T once its event loop is running.
+template <class T>
+void WhenModal(std::function<void(T*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        T* form = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (form)
+            act(form);
+        else if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+}
+
+// Saves a picture of the widget when ZP_GRAB_DIR names a folder.
+void GrabWhenAsked(QWidget* w, const char* name);
