@@ -27,7 +27,6 @@ TCutImageConfigForm::TCutImageConfigForm(QWidget* parent) : QDialog(parent)
     btncancel->setAutoDefault(false);
 
     FillPlayerCombo(ComboBox1, true);
-    InstallColorSwatch(ComboBox1, 5, -2, Qt::AlignHCenter);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(CheckBox1, 0, 0, 1, 2);

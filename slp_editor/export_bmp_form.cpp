@@ -42,7 +42,7 @@ TExportBmpForm::TExportBmpForm(QWidget* parent) : QDialog(parent)
     Label2 = new QLabel(this);
     Combo_ColorSelect = new QComboBox(this);
     Combo_ColorSelect->setMaxVisibleItems(20);
-    InstallColorSwatch(Combo_ColorSelect, 25, 2, Qt::AlignLeft);
+    SetColorSwatchStyle(Combo_ColorSelect, TSwatchStyle{25, 2, false, true});
     btnok = new QPushButton(this);
     btncancel = new QPushButton(this);
     btnok->setDefault(true);
@@ -92,7 +92,7 @@ void TExportBmpForm::Preset(bool NeedSpace, int Added, int BgIdx, const TAok_Pal
     Combo_ColorSelect->clear();
     for (int i = 0; i < 256; ++i) {
         const _tagRGB& c = Palette[size_t(i)];
-        Combo_ColorSelect->addItem(QString::number(i), QVariant(uint(c.R + c.G * 256 + c.B * 65536)));
+        AddColorItem(Combo_ColorSelect, QString::number(i), c.R + c.G * 256 + c.B * 65536);
     }
     // An index outside the palette selects nothing.
     Combo_ColorSelect->setCurrentIndex(BgIdx >= 0 && BgIdx <= 255 ? BgIdx : -1);

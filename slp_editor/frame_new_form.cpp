@@ -57,7 +57,6 @@ TFrameNewForm::TFrameNewForm(QWidget* parent) : QDialog(parent)
         b->setAutoDefault(false);
 
     FillPlayerCombo(ComboBox1, true);
-    InstallColorSwatch(ComboBox1, 5, -2, Qt::AlignHCenter);
 
     auto* playerBox = new QVBoxLayout;
     playerBox->addWidget(Label2);

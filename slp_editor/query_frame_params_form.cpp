@@ -36,7 +36,6 @@ TQueryFrameParamsForm::TQueryFrameParamsForm(QWidget* parent) : QDialog(parent)
     btncancel->setAutoDefault(false);
 
     FillPlayerCombo(ComboBox1, true);
-    InstallColorSwatch(ComboBox1, 5, -2, Qt::AlignHCenter);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(LabeledEdit1Label, 0, 0, 1, 4);

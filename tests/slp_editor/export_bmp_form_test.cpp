@@ -28,7 +28,7 @@ TEST(ExportBmpForm, ColourComboHoldsEveryPaletteEntry)
     form.Preset(false, 0, 17, TestPalette());
     ASSERT_EQ(form.Combo_ColorSelect->count(), 256);
     EXPECT_EQ(form.Combo_ColorSelect->itemText(255), "255");
-    EXPECT_EQ(form.Combo_ColorSelect->itemData(10).toUInt(), 10u + 245u * 256u + 5u * 65536u);
+    EXPECT_EQ(form.Combo_ColorSelect->itemData(10).toInt(), 10 + 245 * 256 + 5 * 65536);
     EXPECT_EQ(form.Combo_ColorSelect->currentIndex(), 17);
     EXPECT_EQ(form.Combo_ColorSelect->maxVisibleItems(), 20);
     EXPECT_FALSE(form.LabeledEdit1->isEnabled());

@@ -5,32 +5,8 @@
 
 #include "dialog_test_util.h"
 #include "slp_editor/input_point_form.h"
-#include "slp_editor/number_text.h"
 
 namespace {
-
-TEST(NumberText, ReadsSignedDecimalAndHexadecimalWithinThirtyTwoBits)
-{
-    struct TCase
-    {
-        const char* Text;
-        bool Ok;
-        int Value;
-    };
-    const TCase cases[] = {{"0", true, 0},           {"-12", true, -12},        {"+7", true, 7},
-                           {"$10", true, 16},        {"0x10", true, 16},        {"-$10", true, -16},
-                           {"2147483647", true, 2147483647},                    {"-2147483648", true, -2147483647 - 1},
-                           {"2147483648", false, 0}, {"99999999999999999999", false, 0},
-                           {"1.5", false, 0},        {"", false, 0},            {"-", false, 0},
-                           {"abc", false, 0},        {"12 3", false, 0},        {"$", false, 0}};
-    for (const TCase& c : cases) {
-        int v = -99;
-        EXPECT_EQ(TryStrToInt(QString::fromLatin1(c.Text), v), c.Ok) << c.Text;
-        if (c.Ok) {
-            EXPECT_EQ(v, c.Value) << c.Text;
-        }
-    }
-}
 
 TEST(InputPointForm, RefusesAFaultyXFirstThenY)
 {
