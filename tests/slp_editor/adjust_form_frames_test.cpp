@@ -12,6 +12,7 @@
 #include "formats/bmp_file.h"
 #include "slp_editor/cut_image_config_form.h"
 #include "slp_editor/frame_new_form.h"
+#include "slp_editor/input_point_form.h"
 #include "slp_editor/query_frame_params_form.h"
 #include "slp_editor/slp_window_options.h"
 
@@ -261,6 +262,89 @@ TEST(FrameOperations, TrimThatChangesNothingStillCountsAsAChange)
     EXPECT_TRUE(form->FChanged);
     EXPECT_EQ(form->SlpFile->Items(1)->Datas(), before);
     EXPECT_EQ(Order(*form), (std::vector<int>{0, 1}));
+}
+
+} // namespace
+
+namespace {
+
+// Every frame's picture as the display's draw settings decode it.
+std::vector<std::vector<int16_t>> Pixels(TSlpFile& slp)
+{
+    std::vector<std::vector<int16_t>> out;
+    for (int i = 0; i < slp.Count(); ++i) {
+        const TListColorArray v = slp.Draw(i);
+        std::vector<int16_t> flat;
+        for (int r = 0; r < v.Count(); ++r)
+            flat.insert(flat.end(), v[r], v[r] + v.Width());
+        out.push_back(flat);
+    }
+    return out;
+}
+
+TEST(FrameOperations, ASpriteBuiltFromBitmapsSurvivesSaveAndReopen)
+{
+    QTemporaryDir tmp;
+    QStringList files;
+    for (int i = 0; i < 4; ++i) {
+        files << tmp.path() + QStringLiteral("/f%1.bmp").arg(i);
+        SaveBmp8(BlockPicture(30 + i, 20, 0, 5, 4, 20 + i, 15, 40 + i), files.last());
+    }
+    const QString replacement = tmp.path() + "/r.bmp";
+    SaveBmp8(BlockPicture(12, 12, 0, 0, 0, 11, 5, 77), replacement);
+
+    auto form = MakeEditor(0);
+    TBoxRecorder boxes;
+    boxes.Answer = QMessageBox::Yes;
+    AcceptNewFrames(files);
+    form->DoFrameNew();
+    ASSERT_EQ(form->SlpFile->Count(), 4);
+    SelectRows(*form, {3});
+    form->actFrameUp->trigger(); // 0 1 3 2
+    WhenModal<TQueryFrameParamsForm>([](TQueryFrameParamsForm* dlg) { dlg->btnok->click(); });
+    form->DoFrameReplace(replacement, 0);
+    SelectRows(*form, {1, 2});
+    AcceptTrim(true, true);
+    form->actFrameClearSpace->trigger();
+    SelectRows(*form, {3});
+    form->actFrameDelete->trigger(); // 0 1 3
+    // Anchors three ways: a nudge, a typed point and a drag.
+    SelectRows(*form, {0});
+    form->actAdjustLeft->trigger();
+    SelectRows(*form, {1});
+    WhenModal<TInputPointForm>([](TInputPointForm* dlg) {
+        dlg->LabeledEdit1->setText("-3");
+        dlg->LabeledEdit2->setText("44");
+        dlg->btnok->click();
+    });
+    form->actDoInputPoint->trigger();
+    SelectRows(*form, {2});
+    form->listbox->setCurrentRow(2);
+    SelectRows(*form, {2});
+    const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+    form->Image1MouseDown(Qt::LeftButton, ctrl, 50, 50);
+    form->Image1MouseMove(ctrl, 40, 47);
+    form->Image1MouseUp(Qt::LeftButton, ctrl, 40, 47);
+    ExpectInStep(*form);
+
+    std::vector<QPoint> anchors;
+    for (int i = 0; i < form->xyList->Count(); ++i)
+        anchors.push_back(form->xyList->GetItems(i));
+    const auto pixels = Pixels(*form->SlpFile);
+    const QString path = tmp.path() + "/built.slp";
+    form->SaveFile(path);
+    EXPECT_FALSE(form->IsDocumentChanged());
+
+    auto reopened = MakeEditor(0);
+    reopened->LoadFile(path);
+    ASSERT_EQ(reopened->SlpFile->Count(), 3);
+    ExpectInStep(*reopened);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(reopened->xyList->GetItems(i), anchors[size_t(i)]) << i;
+    EXPECT_EQ(Pixels(*reopened->SlpFile), pixels);
+    EXPECT_EQ(reopened->SlpFile->Items(0)->FrameInfo().Width, 12 + 2);
+    form->listbox->setCurrentRow(1);
+    GrabWhenAsked(form.get(), "adjust_form_frames");
 }
 
 } // namespace
