@@ -16,8 +16,10 @@ namespace {
 class TColorComboPainter : public QObject
 {
 public:
+    static constexpr const char* kName = "zpColorComboPainter";
     TColorComboPainter(QComboBox* combo, const TSwatchStyle& style) : QObject(combo), FCombo(combo), FStyle(style)
     {
+        setObjectName(QLatin1String(kName));
         combo->installEventFilter(this);
         Watch(combo->model());
     }
@@ -95,7 +97,10 @@ private:
 
 TColorComboPainter* FindPainter(const QComboBox* combo)
 {
-    return combo->findChild<TColorComboPainter*>(QString(), Qt::FindDirectChildrenOnly);
+    // Found by name: the class has no meta-object of its own, so a typed
+    // findChild() would match any child object.
+    return dynamic_cast<TColorComboPainter*>(
+        combo->findChild<QObject*>(QLatin1String(TColorComboPainter::kName), Qt::FindDirectChildrenOnly));
 }
 
 } // namespace
