@@ -53,7 +53,7 @@ TEST(AboutForm, LanguageLine9IsAdded)
     EXPECT_EQ(lines[6], QString::fromUtf8("欢迎使用"));
 
     form.show();
-    const QString out = QDir::temp().filePath("zorvel-about.png");
+    const QString out = QDir::current().absoluteFilePath("grab-about.png");
     ASSERT_TRUE(form.grab().save(out));
     std::printf("about window grabbed to %s\n", qPrintable(out));
 }

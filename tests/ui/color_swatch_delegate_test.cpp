@@ -77,7 +77,7 @@ TEST(ColorSwatch, ClosedComboShowsTheCurrentItemsSwatch)
         for (int x = 0; x < img.width(); ++x)
             count += img.pixel(x, y) == swatch;
     EXPECT_GT(count, 50);
-    const QString out = QDir::temp().filePath("zorvel-player-combo.png");
+    const QString out = QDir::current().absoluteFilePath("grab-player-combo.png");
     img.save(out);
     std::printf("player combo grabbed to %s\n", qPrintable(out));
 }
@@ -99,7 +99,7 @@ TEST(ColorSwatch, DropDownListDrawsEveryItemWithItsSwatch)
         const QRgb want = ColorToRgb(ItemColorValue(&combo, row));
         EXPECT_EQ(img.pixel(r.left() + 6, r.center().y()), want) << row;
     }
-    const QString out = QDir::temp().filePath("zorvel-player-list.png");
+    const QString out = QDir::current().absoluteFilePath("grab-player-list.png");
     img.save(out);
     std::printf("player list grabbed to %s\n", qPrintable(out));
 }
