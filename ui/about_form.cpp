@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -135,10 +135,10 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent)
     Bevel1 = Bevel(Panel1);
     panel->addWidget(Bevel1);
 
-    Memo1 = new QPlainTextEdit(Panel1);
+    Memo1 = new QTextEdit(Panel1);
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // In the window's face colour, so the text reads as part of the window.
     QPalette pal = Memo1->palette();

@@ -7,7 +7,7 @@
 class QAction;
 class QFrame;
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QToolButton;
 
 class TAboutForm : public QDialog
@@ -27,7 +27,7 @@ public:
     QLabel* Image3 = nullptr;
     QLabel* Image4 = nullptr;
     QFrame* Bevel1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    QTextEdit* Memo1 = nullptr;
     QFrame* Bevel2 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QAction* Action1 = nullptr;
