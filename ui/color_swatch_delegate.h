@@ -14,6 +14,10 @@ constexpr int kColorValueRole = Qt::UserRole;
 // runs from one pixel inside the item's top-left corner to x = (H - 2) +
 // SwatchExtra, which does not depend on the item's left edge; the text
 // starts at the swatch's right edge plus TextGap (which may be negative).
+// The defaults are those of the frame dialogs' player lists; the bitmap
+// export's colour list uses {25, 2, false}, the SLP Editor's and the
+// Animation Preview's player lists {5, 2, false}, the frame joiner's colour
+// lists {15, 2, false, false}.
 struct TSwatchStyle
 {
     int SwatchExtra = 5;
