@@ -1,10 +1,12 @@
 #include "formats/drs_file.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <utility>
 
 #include "formats/errors.h"
@@ -453,10 +455,22 @@ void TDrsFile::SaveToStream(QIODevice& S)
     if (!S.isSequential() && !S.seek(0))
         RaiseError(SStreamWriteError);
     WriteExact(S, head);
+    // A file being saved is synced to disk before it replaces the old one.
+    // Asking the kernel to start writing every few MiB lets most of that
+    // disk work overlap the copying instead of following it.
+    QFileDevice* file = dynamic_cast<QFileDevice*>(&S);
+    constexpr qint64 kWritebackStep = qint64(8) << 20;
+    qint64 started = 0;
     for (const TDrsTable* table : plan.Tables)
         for (int i = 0; i < table->Count(); ++i) {
             const TAOK_TableEntries& e = *table->GetEntriesP(i);
             if (e.Size > 0)
                 FHandle->CopyTo(uint64_t(e.Offset), uint64_t(e.Size), S);
+            if (file && file->handle() >= 0 && file->pos() - started >= kWritebackStep) {
+                if (!file->flush())
+                    RaiseError(SStreamWriteError);
+                ::sync_file_range(file->handle(), started, file->pos() - started, SYNC_FILE_RANGE_WRITE);
+                started = file->pos();
+            }
         }
 }

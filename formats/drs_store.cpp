@@ -1,12 +1,14 @@
 #include "formats/drs_store.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +58,21 @@ bool MakeFolder(const QByteArray& path)
     if (::mkdir(path.constData(), 0700) == 0)
         return true;
     return errno == EEXIST && ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Filling a large fresh block page by page costs as much as reading the
+// archive itself; with huge pages the kernel faults it in 2 MiB at a time.
+// Only the aligned interior of the block can take them, and a kernel that
+// says no loses nothing.
+void AdviseHugePages(char* p, uint64_t size)
+{
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    if (size < 2 * kHuge)
+        return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + size) & ~(kHuge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 // Reads up to n bytes, continuing after short reads; the count read.
@@ -193,6 +210,7 @@ void TDrsStore::Reserve(uint64_t needed)
         RaiseError(SOutOfMemory);
     FData = p;
     FCapacity = wanted;
+    AdviseHugePages(p, wanted);
 }
 
 void TDrsStore::WriteAt(uint64_t offset, const char* data, uint64_t n)
@@ -225,9 +243,11 @@ _TOffset TDrsStore::AddData(QIODevice& S, uint64_t maxSize, const QString& tooLa
 
     uint64_t done = 0;
     try {
+        if (IsFileBacked() && known > 0)
+            done = CopyFileRange(S, start, uint64_t(known));
         std::unique_ptr<char[]> buffer;
-        if (IsFileBacked())
-            buffer.reset(new char[known >= 0 ? std::min<uint64_t>(std::max<qint64>(known, 1), kChunk) : kChunk]);
+        if (IsFileBacked() && (known < 0 || done < uint64_t(known)))
+            buffer.reset(new char[known >= 0 ? std::min<uint64_t>(uint64_t(known) - done, kChunk) : kChunk]);
         else if (known >= 0)
             Reserve(start + uint64_t(known));
         for (;;) {
@@ -262,6 +282,31 @@ _TOffset TDrsStore::AddData(QIODevice& S, uint64_t maxSize, const QString& tooLa
     }
     FSize = start + done;
     return _TOffset{start, done};
+}
+
+uint64_t TDrsStore::CopyFileRange(QIODevice& S, uint64_t at, uint64_t n)
+{
+    // A file copied into a file-backed store is copied by the kernel, which
+    // skips the trip through a buffer of ours. Whatever the kernel cannot do
+    // (another file system, a special file) is left to the ordinary loop.
+    auto* file = dynamic_cast<QFileDevice*>(&S);
+    if (!file || file->handle() < 0 || (file->isWritable() && !file->flush()))
+        return 0;
+    loff_t from = 0;
+    loff_t to = loff_t(at);
+    uint64_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::copy_file_range(file->handle(), &from, FFd, &to, size_t(std::min(n - done, kChunk * 16)), 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += uint64_t(got);
+    }
+    // Continue with the ordinary loop where the kernel stopped.
+    if (done > 0 && !S.seek(qint64(done)))
+        RaiseError(SStreamReadError);
+    return done;
 }
 
 void TDrsStore::ReadAt(uint64_t offset, void* buf, uint64_t n) const

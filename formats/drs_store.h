@@ -89,6 +89,7 @@ private:
     void CheckRange(uint64_t offset, uint64_t n) const;
     void Reserve(uint64_t needed);
     void WriteAt(uint64_t offset, const char* data, uint64_t n);
+    uint64_t CopyFileRange(QIODevice& S, uint64_t at, uint64_t n);
 
     // Memory store: a block grown by realloc, FCapacity bytes of it in use up to FSize.
     char* FData = nullptr;

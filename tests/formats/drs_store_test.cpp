@@ -187,6 +187,29 @@ TEST_P(DrsStoreTest, ArchiveRoundTripsThroughEitherStore)
     EXPECT_EQ(Save(drs), file);
 }
 
+TEST_P(DrsStoreTest, ArchiveFileRoundTripsThroughEitherStore)
+{
+    // Large enough that copying the file into the store takes many steps.
+    const std::vector<TTableSpec> tables = {{Ext4(" pls"), {{1, Bytes(9 << 20, 1)}, {2, Bytes(3, 2)}}},
+                                            {Ext4("anib"), {{3, Bytes(20000, 3)}}}};
+    const QByteArray file = Build(dftAOE, tables);
+    const QString source = dir.filePath(QStringLiteral("in.drs")), target = dir.filePath(QStringLiteral("out.drs"));
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(file), file.size());
+    }
+    TDrsFile drs(Env(GetParam()));
+    drs.LoadFromFile(source);
+    EXPECT_EQ(drs.Handle()->IsFileBacked(), GetParam());
+    EXPECT_EQ(drs.Handle()->Size(), uint64_t(file.size()));
+    EXPECT_EQ(drs.ReadEntryData(*drs.EntriesPByID(1)), Bytes(9 << 20, 1));
+    drs.SaveToFile(target);
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), file);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModes, DrsStoreTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "File" : "Memory"; });
 
