@@ -468,7 +468,7 @@ TEST_F(DrsFileOnDiskTest, MissingOrUnreadableFileRaisesTheOpenError)
     const QString missing = PathOf("missing.drs");
     const std::string message = MessageOf([&] { drs.LoadFromFile(missing); });
     EXPECT_EQ(message.rfind("Cannot open file \"" + missing.toStdString() + "\". ", 0), 0u) << message;
-    EXPECT_NE(MessageOf([&] { drs.LoadFromFile(dir.path()); }), "(no error)");
+    EXPECT_EQ(MessageOf([&] { drs.LoadFromFile(dir.path()); }).rfind("Cannot open file \"", 0), 0u);
     EXPECT_EQ(drs.GetEntriesCount(), 5);
     EXPECT_EQ(drs.FileType(), dftSWBG);
 }
