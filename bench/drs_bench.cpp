@@ -1,7 +1,7 @@
 // Opening and saving a large DRS archive (2,000 entries, 500 MB) with the
 // store in memory and in a temporary file, against a plain read-and-write
 // copy of the same file measured in the same run. The "ratio" counter is the
-// time of one open or save divided by the time of one copy. A save also
+// median time of an open or save divided by the median time of a copy. A save also
 // syncs the new file to disk before it replaces the old one, which a plain
 // copy does not; "ratio_synced" compares with a copy that syncs as well.
 //   build/bench/formats_bench --benchmark_filter=Drs --benchmark_counters_tabular=true
@@ -62,13 +62,25 @@ struct TFixture
         }
         drs.SaveToFile(Source);
         Settle();
-        // The copy is the yardstick: the best of three, after the source
-        // is in the page cache like it is for every measurement after it.
-        CopySeconds = SyncedCopySeconds = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            CopySeconds = std::min(CopySeconds, PlainCopy(false));
-            SyncedCopySeconds = std::min(SyncedCopySeconds, PlainCopy(true));
+        // The copy is the yardstick, measured while the source is in the
+        // page cache as it is for every measurement after it.
+        // Two rounds to warm up, so the yardstick is not the slowest copy.
+        for (int i = 0; i < 2; ++i)
+            PlainCopy(false), PlainCopy(true);
+        std::vector<double> plain, synced;
+        for (int i = 0; i < 5; ++i) {
+            plain.push_back(PlainCopy(false));
+            synced.push_back(PlainCopy(true));
         }
+        CopySeconds = Median(plain);
+        SyncedCopySeconds = Median(synced);
+    }
+
+    // The machine is shared, so single runs stray; medians are compared.
+    static double Median(std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
     }
 
     // Reads the archive and writes its bytes to another file.
@@ -113,11 +125,12 @@ TFixture& Fixture()
     return fixture;
 }
 
-void Report(benchmark::State& state, double totalSeconds)
+void Report(benchmark::State& state, const std::vector<double>& seconds)
 {
-    const double perIteration = totalSeconds / double(state.iterations());
-    state.counters["ratio"] = perIteration / Fixture().CopySeconds;
-    state.counters["ratio_synced"] = perIteration / Fixture().SyncedCopySeconds;
+    const double median = TFixture::Median(seconds);
+    state.counters["ratio"] = median / Fixture().CopySeconds;
+    state.counters["ratio_synced"] = median / Fixture().SyncedCopySeconds;
+    state.counters["median_ms"] = median * 1000;
     state.counters["copy_ms"] = Fixture().CopySeconds * 1000;
     state.counters["synced_copy_ms"] = Fixture().SyncedCopySeconds * 1000;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kEntries) * kEntrySize);
@@ -126,20 +139,20 @@ void Report(benchmark::State& state, double totalSeconds)
 void BM_DrsPlainCopy(benchmark::State& state)
 {
     TFixture& f = Fixture();
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         const double s = f.PlainCopy(state.range(0) != 0);
         state.SetIterationTime(s);
-        total += s;
+        times.push_back(s);
     }
-    Report(state, total);
+    Report(state, times);
 }
 
 void BM_DrsOpen(benchmark::State& state)
 {
     TFixture& f = Fixture();
     const bool toFile = state.range(0) != 0;
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         auto drs = std::make_unique<TDrsFile>(f.Env(toFile));
         const auto start = TClock::now();
@@ -150,9 +163,9 @@ void BM_DrsOpen(benchmark::State& state)
         drs.reset(); // freeing the store is not part of opening
         TFixture::Settle();
         state.SetIterationTime(s);
-        total += s;
+        times.push_back(s);
     }
-    Report(state, total);
+    Report(state, times);
 }
 
 void BM_DrsSave(benchmark::State& state)
@@ -162,7 +175,7 @@ void BM_DrsSave(benchmark::State& state)
     TDrsFile drs(f.Env(toFile));
     drs.LoadFromFile(f.Source);
     TFixture::Settle();
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         const auto start = TClock::now();
         drs.SaveToFile(f.Target);
@@ -170,9 +183,9 @@ void BM_DrsSave(benchmark::State& state)
         QFile::remove(f.Target);
         TFixture::Settle();
         state.SetIterationTime(s);
-        total += s;
+        times.push_back(s);
     }
-    Report(state, total);
+    Report(state, times);
 }
 
 } // namespace
