@@ -10,7 +10,7 @@
 #include "formats/language.h"
 #include "slp_editor/dialog_layout.h"
 #include "slp_editor/frame_new_form.h"
-#include "slp_editor/support_shim.h"
+#include "ui/player_combo.h"
 
 TCutImageConfigForm::TCutImageConfigForm(QWidget* parent) : QDialog(parent)
 {

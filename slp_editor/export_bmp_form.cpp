@@ -18,7 +18,8 @@
 #include "formats/language.h"
 #include "slp_editor/dialog_layout.h"
 #include "slp_editor/number_text.h"
-#include "slp_editor/support_shim.h"
+#include "formats/text_utils.h"
+#include "ui/color_swatch_delegate.h"
 #include "ui/error_guard.h"
 
 TExportBmpForm::TExportBmpForm(QWidget* parent) : QDialog(parent)

@@ -16,7 +16,8 @@
 #include <QVBoxLayout>
 
 #include "formats/language.h"
-#include "slp_editor/support_shim.h"
+#include "slp_editor/slp_window_options.h"
+#include "ui/player_combo.h"
 #include "ui/dialogs.h"
 #include "ui/error_guard.h"
 
@@ -86,13 +87,18 @@ TFrameNewForm::TFrameNewForm(QWidget* parent) : QDialog(parent)
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     LandLanguage();
-    OpenDialog1FileName = ShimAddFrameFileName;
+    if (SLPWindowOptions)
+        OpenDialog1FileName = SLPWindowOptions->OptionsAddFrameFileName();
     FillTransparencyCombo(ComboBox2);
     setAcceptDrops(true);
     resize(683, 385);
 }
 
-TFrameNewForm::~TFrameNewForm() { ShimAddFrameFileName = OpenDialog1FileName; }
+TFrameNewForm::~TFrameNewForm()
+{
+    if (SLPWindowOptions)
+        SLPWindowOptions->SetOptionsAddFrameFileName(OpenDialog1FileName);
+}
 
 void TFrameNewForm::LandLanguage()
 {

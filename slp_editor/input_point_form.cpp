@@ -10,7 +10,7 @@
 #include "formats/language.h"
 #include "slp_editor/dialog_layout.h"
 #include "slp_editor/number_text.h"
-#include "slp_editor/support_shim.h"
+#include "formats/text_utils.h"
 #include "ui/error_guard.h"
 
 TInputPointForm::TInputPointForm(QWidget* parent) : QDialog(parent)

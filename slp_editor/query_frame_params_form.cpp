@@ -14,7 +14,7 @@
 #include "formats/language.h"
 #include "slp_editor/dialog_layout.h"
 #include "slp_editor/frame_new_form.h"
-#include "slp_editor/support_shim.h"
+#include "ui/player_combo.h"
 #include "ui/dialogs.h"
 #include "ui/error_guard.h"
 

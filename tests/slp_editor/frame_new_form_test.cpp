@@ -10,7 +10,7 @@
 
 #include "dialog_test_util.h"
 #include "slp_editor/frame_new_form.h"
-#include "slp_editor/support_shim.h"
+#include "slp_editor/slp_window_options.h"
 
 namespace {
 
@@ -125,7 +125,8 @@ TEST(FrameNewForm, QueryWritesBackOnOkOnly)
     bool rim = true;
     int player = 2, bg = 255;
 
-    ShimAddFrameFileName = "/old/name.bmp";
+    CreateSLPWindowOptions();
+    SLPWindowOptions->SetOptionsAddFrameFileName("/old/name.bmp");
     WhenModal<TFrameNewForm>([&](TFrameNewForm* form) {
         EXPECT_EQ(form->OpenDialog1FileName, "/old/name.bmp");
         form->DropFiles({f});
@@ -138,7 +139,7 @@ TEST(FrameNewForm, QueryWritesBackOnOkOnly)
     EXPECT_EQ(player, 2);
     EXPECT_EQ(bg, 255);
     // The open dialog's name is stored even when the user cancelled.
-    EXPECT_EQ(ShimAddFrameFileName, "/last/used.bmp");
+    EXPECT_EQ(SLPWindowOptions->OptionsAddFrameFileName(), "/last/used.bmp");
 
     WhenModal<TFrameNewForm>([&](TFrameNewForm* form) {
         EXPECT_EQ(form->ComboBox1->currentIndex(), 3);
