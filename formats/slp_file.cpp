@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -109,11 +110,6 @@ inline void Widen16(int16_t* d, const uint8_t* s, int64_t n, int16_t add)
         const __m128i zero = _mm_setzero_si128();
         const __m128i a = _mm_set1_epi16(add);
         int64_t i = 0;
-        for (; i + 16 <= n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi16(_mm_unpacklo_epi8(v, zero), a));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_add_epi16(_mm_unpackhi_epi8(v, zero), a));
-        }
         for (; i + 8 <= n; i += 8) {
             const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi16(_mm_unpacklo_epi8(v, zero), a));
@@ -129,171 +125,266 @@ inline void Widen16(int16_t* d, const uint8_t* s, int64_t n, int16_t add)
         d[i] = int16_t(s[i] + add);
 }
 
-// The part of the run [x, x + n) that lies inside the row; columns outside
-// the frame are passed over, never written.
-struct TRun
+// What one command byte means, looked up instead of branched on: random
+// command kinds would otherwise cost a mispredicted jump per command. Every
+// command becomes a run of n pixels of the value (source byte + add), where
+// the source steps through the payload for copies and stays on zeros
+// otherwise; add comes from the drawing's constants plus, for fills, the
+// value byte.
+enum : uint8_t
 {
-    int64_t lo, hi;
+    kAddZero,
+    kAddPlayer,
+    kAddBg,
+    kAddShadow,
+    kAddRim
 };
-inline TRun Clip(int64_t x, int64_t n, int64_t width)
+
+struct TCmd
 {
-    return {x < 0 ? 0 : x, x + n > width ? width : x + n};
+    uint16_t N0 = 0;      // the count held in the command byte itself
+    uint16_t Len0 = 1;    // the bytes the command takes, apart from what its count byte adds
+    uint8_t NMask = 0;    // 0xFF when the next byte adds to the count
+    uint8_t LenMask = 0;  // 0xFF when it also adds to the bytes taken (copies with a count byte)
+    uint8_t Hdr = 1;      // bytes before the payload: the command and its count byte
+    uint8_t VMask = 0;    // 0xFF when the value byte at Hdr adds to the value (fills)
+    uint8_t AddSel = kAddBg;
+    uint8_t Copy = 0;     // 1 when the payload bytes are the values
+    uint8_t Outline = 0;
+    uint8_t End = 0;
+};
+
+using TCmdTable = std::array<TCmd, 256>;
+
+constexpr TCmd MakeCmd(unsigned b, int mode)
+{
+    const bool primary = mode != dmOnlyRim;
+    const bool rim = mode != dmOnlyPrimary;
+    TCmd c;
+    // Player copy, fill, player fill and shadow: count b shr 4, or the next
+    // byte when that is 0.
+    const auto shortCount = [&c, b] {
+        if (b >> 4)
+            c.N0 = uint16_t(b >> 4);
+        else {
+            c.NMask = 0xFF;
+            c.Hdr = 2;
+        }
+    };
+    // A copy takes a byte per pixel whether it is drawn or not.
+    const auto copy = [&c, primary](uint8_t addSel) {
+        c.Len0 = uint16_t(c.Hdr + c.N0);
+        c.LenMask = c.NMask;
+        c.Copy = primary;
+        c.AddSel = primary ? addSel : uint8_t(kAddBg);
+    };
+    switch (b & 15) {
+    case 0:
+    case 4:
+    case 8:
+    case 12:
+        c.N0 = uint16_t(b >> 2);
+        copy(kAddZero);
+        break;
+    case 1:
+    case 5:
+    case 9:
+    case 13:
+        c.N0 = uint16_t(b >> 2);
+        break;
+    case 2:
+    case 3:
+        c.N0 = uint16_t((b & 0xF0) * 16);
+        c.NMask = 0xFF;
+        c.Hdr = 2;
+        c.Len0 = 2;
+        if ((b & 15) == 2)
+            copy(kAddZero);
+        break;
+    case 6:
+        shortCount();
+        copy(kAddPlayer);
+        break;
+    case 7:
+    case 10:
+        shortCount();
+        c.Len0 = uint16_t(c.Hdr + 1);
+        c.VMask = primary ? 0xFF : 0;
+        c.AddSel = !primary ? kAddBg : (b & 15) == 7 ? kAddZero : kAddPlayer;
+        break;
+    case 11:
+        shortCount();
+        c.Len0 = c.Hdr;
+        c.AddSel = kAddShadow;
+        break;
+    case 14:
+        switch (b) {
+        case 0x0E:
+        case 0x1E:
+            c.N0 = 1;
+            break;
+        case 0x4E:
+        case 0x6E:
+            c.N0 = 1;
+            c.Outline = 1;
+            c.AddSel = rim ? kAddRim : kAddBg;
+            break;
+        case 0x5E:
+        case 0x7E:
+            c.NMask = 0xFF;
+            c.Hdr = 2;
+            c.Len0 = 2;
+            c.Outline = 1;
+            c.AddSel = rim ? kAddRim : kAddBg;
+            break;
+        default: // 0x2E, 0x3E and 0x8E..0xFE do nothing
+            break;
+        }
+        break;
+    default: // 15: end of row
+        c.End = 1;
+        break;
+    }
+    return c;
 }
 
-inline void FillRun(int16_t* row, int64_t width, int64_t x, int64_t n, int16_t v)
+constexpr TCmdTable MakeCmdTable(int mode)
 {
-    const TRun r = Clip(x, n, width);
-    if (r.lo < r.hi)
-        Fill16(row + r.lo, r.hi - r.lo, v);
+    TCmdTable t{};
+    for (unsigned b = 0; b < 256; ++b)
+        t[b] = MakeCmd(b, mode);
+    return t;
 }
 
-inline void CopyRun(int16_t* row, int64_t width, int64_t x, const uint8_t* src, int64_t n, int16_t add)
-{
-    const TRun r = Clip(x, n, width);
-    if (r.lo < r.hi)
-        Widen16(row + r.lo, src + (r.lo - x), r.hi - r.lo, add);
-}
+constexpr TCmdTable kCmdTables[3] = {MakeCmdTable(dmOnlyPrimary), MakeCmdTable(dmOnlyRim), MakeCmdTable(dmAll)};
 
-// Decodes with the draw mode as a template argument; kScan walks the
-// commands without writing, to check a row when a file is loaded.
-constexpr int kScan = -1;
-
-// Decodes one row's commands from p up to the end-of-row command. Returns
-// false when the commands run past `end` before the row ends. Reads stay
-// inside [p, end) and writes inside row[0, width).
-template <int kMode>
-bool DecodeRow(const uint8_t* p, const uint8_t* const end, int16_t* const row, const int64_t width, int64_t x,
-               const int16_t playerBase, const int16_t rim, bool& outline)
+// Walks one row's commands without drawing; false when they run past `end`
+// before the end-of-row command.
+bool ScanRow(const uint8_t* p, const uint8_t* const end)
 {
-    constexpr bool kPrimary = kMode == dmOnlyPrimary || kMode == dmAll;
-    constexpr bool kRim = kMode == dmOnlyRim || kMode == dmAll;
-    constexpr bool kShadow = kMode != kScan;
+    const TCmdTable& table = kCmdTables[dmAll];
     while (p < end) {
-        const unsigned b = *p++;
-        switch (b & 15) {
-        case 0:
-        case 4:
-        case 8:
-        case 12: {
-            const int64_t n = b >> 2;
-            if (end - p < n)
-                return false;
-            if constexpr (kPrimary)
-                CopyRun(row, width, x, p, n, 0);
-            p += n;
-            x += n;
-            break;
-        }
-        case 1:
-        case 5:
-        case 9:
-        case 13:
-            x += b >> 2;
-            break;
-        case 2: {
-            if (p == end)
-                return false;
-            const int64_t n = int64_t(b & 0xF0) * 16 + *p++;
-            if (end - p < n)
-                return false;
-            if constexpr (kPrimary)
-                CopyRun(row, width, x, p, n, 0);
-            p += n;
-            x += n;
-            break;
-        }
-        case 3:
-            if (p == end)
-                return false;
-            x += int64_t(b & 0xF0) * 16 + *p++;
-            break;
-        case 6: {
-            int64_t n = b >> 4;
-            if (n == 0) {
-                if (p == end)
-                    return false;
-                n = *p++;
-            }
-            if (end - p < n)
-                return false;
-            if constexpr (kPrimary)
-                CopyRun(row, width, x, p, n, playerBase);
-            p += n;
-            x += n;
-            break;
-        }
-        case 7:
-        case 10: {
-            int64_t n = b >> 4;
-            if (n == 0) {
-                if (p == end)
-                    return false;
-                n = *p++;
-            }
-            // The colour byte follows even a count of 0.
-            if (p == end)
-                return false;
-            const int16_t v = int16_t((b & 15) == 7 ? *p : playerBase + *p);
-            ++p;
-            if constexpr (kPrimary)
-                FillRun(row, width, x, n, v);
-            x += n;
-            break;
-        }
-        case 11: {
-            int64_t n = b >> 4;
-            if (n == 0) {
-                if (p == end)
-                    return false;
-                n = *p++;
-            }
-            if constexpr (kShadow)
-                FillRun(row, width, x, n, int16_t(kShadowIndex));
-            x += n;
-            break;
-        }
-        case 14:
-            switch (b) {
-            case 0x0E:
-            case 0x1E:
-                x += 1;
-                break;
-            case 0x4E:
-            case 0x6E:
-                outline = true;
-                if constexpr (kRim)
-                    FillRun(row, width, x, 1, rim);
-                x += 1;
-                break;
-            case 0x5E:
-            case 0x7E: {
-                if (p == end)
-                    return false;
-                const int64_t n = *p++;
-                if (n > 0) {
-                    outline = true;
-                    if constexpr (kRim)
-                        FillRun(row, width, x, n, rim);
-                }
-                x += n;
-                break;
-            }
-            default: // 0x2E, 0x3E and 0x8E..0xFE do nothing
-                break;
-            }
-            break;
-        default: // 15: end of row
+        const TCmd& e = table[*p];
+        if (e.End)
             return true;
+        int64_t bytes = e.Len0;
+        if (e.NMask) {
+            if (end - p < 2)
+                return false;
+            bytes += p[1] & e.LenMask;
         }
+        if (end - p < bytes)
+            return false;
+        p += bytes;
     }
     return false;
 }
 
-// Where row r's commands start inside the block, or -1 when that lies outside.
-int64_t RowStart(const TCharArray& data, uint32_t cmdTableOffset, int row)
+struct TRowContext
+{
+    const TCmdTable* Table;
+    int64_t Width;
+    int16_t Bg;
+    int16_t Adds[5]; // by kAdd...
+};
+
+// The source of non-copy runs in the fast path: their values are all `add`.
+alignas(16) constexpr uint8_t kZeros[32] = {};
+
+// Decodes one row's commands from p up to the end-of-row command, writing
+// every value of the row: the background before the first column, over
+// passed-over pixels and after the row's end. Returns false when the
+// commands run past `end`. Reads stay inside [p, end) (or kZeros). Writes
+// stay inside the row, except that the fast path's whole-vector stores may
+// run up to 32 values past the run they write (into the following rows,
+// which are decoded afterwards, or the array's slack); the values run over
+// are always rewritten later.
+bool DecodeRow(const TRowContext& c, const uint8_t* p, const uint8_t* const end, int16_t* const row, int64_t x,
+               bool& outline)
+{
+    const TCmdTable& table = *c.Table;
+    const int64_t width = c.Width;
+    Fill16(row, std::clamp<int64_t>(x, 0, width), c.Bg);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+#endif
+    for (;;) {
+#if defined(__SSE2__)
+        // Fast path: far enough from the block's end that the count and
+        // value bytes and two vectors of payload can be read, and the run
+        // lies inside the row. No branch depends on the kind of command.
+        if (end - p >= 64) {
+            const TCmd& e = table[p[0]];
+            if (e.End)
+                break;
+            const unsigned b1 = p[1];
+            const int64_t n = e.N0 + (b1 & e.NMask);
+            const int64_t bytes = e.Len0 + (b1 & e.LenMask);
+            if (x >= 0 && x + n <= width && end - p >= bytes + 32) {
+                const uint8_t* s = e.Copy ? p + e.Hdr : kZeros;
+                const int64_t step = int64_t(e.Copy) * 16;
+                const __m128i add = _mm_set1_epi16(int16_t(c.Adds[e.AddSel] + (p[e.Hdr] & e.VMask)));
+                int16_t* d = row + x;
+                int64_t i = 0;
+                // Two vectors always, so runs up to 32 take no branch.
+                do {
+                    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+                    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + step));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi16(_mm_unpacklo_epi8(v0, zero), add));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_add_epi16(_mm_unpackhi_epi8(v0, zero), add));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 16), _mm_add_epi16(_mm_unpacklo_epi8(v1, zero), add));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 24), _mm_add_epi16(_mm_unpackhi_epi8(v1, zero), add));
+                    i += 32;
+                    s += 2 * step;
+                } while (i < n);
+                outline |= bool(e.Outline & (n != 0));
+                p += bytes;
+                x += n;
+                continue;
+            }
+        }
+#endif
+        // Careful path: every read checked, runs cut to the row.
+        if (p >= end)
+            return false;
+        const TCmd& e = table[*p];
+        if (e.End)
+            break;
+        int64_t n = e.N0;
+        int64_t bytes = e.Len0;
+        if (e.NMask) {
+            if (end - p < 2)
+                return false;
+            n += p[1];
+            bytes += p[1] & e.LenMask;
+        }
+        if (end - p < bytes)
+            return false;
+        const int64_t lo = x < 0 ? 0 : x;
+        const int64_t hi = x + n > width ? width : x + n;
+        if (lo < hi) {
+            const int16_t add = c.Adds[e.AddSel];
+            if (e.Copy)
+                Widen16(row + lo, p + e.Hdr + (lo - x), hi - lo, add);
+            else
+                Fill16(row + lo, hi - lo, int16_t(add + (e.VMask ? p[e.Hdr] : 0)));
+        }
+        outline |= e.Outline && n != 0;
+        p += bytes;
+        x += n;
+    }
+    const int64_t tail = std::clamp<int64_t>(x, 0, width);
+    Fill16(row + tail, width - tail, c.Bg);
+    return true;
+}
+
+// Where row r's commands start inside the block, or -1 when that lies
+// outside the command data. A row may not start inside the row offset table:
+// saving rewrites the table, which would change such a row's commands.
+int64_t RowStart(const TCharArray& data, uint32_t cmdTableOffset, int height, int row)
 {
     const int64_t pos = int64_t(GetLE32(data.data() + size_t(row) * 4)) - int64_t(cmdTableOffset);
-    return pos >= 0 && pos < int64_t(data.size()) ? pos : -1;
+    return pos >= int64_t(height) * 4 && pos < int64_t(data.size()) ? pos : -1;
 }
 
 // Rejects what the decoder cannot draw, so that drawing a loaded frame never
@@ -304,16 +395,15 @@ void CheckFrameRows(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TC
     if (fi.Width < 1 || fi.Height < 1)
         return;
     const uint8_t* const end = data.data() + data.size();
-    bool outline = false;
     for (int r = 0; r < fi.Height; ++r) {
         if (edges[size_t(r)].Left == kEmptyRowEdge)
             continue;
-        const int64_t start = RowStart(data, fi.cmd_Table_Offset, r);
+        const int64_t start = RowStart(data, fi.cmd_Table_Offset, fi.Height, r);
         if (start < 0)
             RaiseDamaged(QStringLiteral("%1, row %2: the row starts outside the frame's command data.")
                              .arg(FramePrefix(index))
                              .arg(r));
-        if (!DecodeRow<kScan>(data.data() + start, end, nullptr, 0, 0, 0, 0, outline))
+        if (!ScanRow(data.data() + start, end))
             RaiseDamaged(QStringLiteral("%1, row %2: the row's commands run past the end of the frame's command data.")
                              .arg(FramePrefix(index))
                              .arg(r));
@@ -321,6 +411,8 @@ void CheckFrameRows(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TC
 }
 
 } // namespace
+
+void FillInt16(int16_t* d, size_t n, int16_t v) { Fill16(d, int64_t(n), v); }
 
 // --- TSlpFrame ----------------------------------------------------------
 
@@ -349,40 +441,33 @@ TListColorArray TSlpFrame::Draw(int player, int rimColor, int bgColor, TDrawMode
         RaiseError(QStringLiteral("Frame is %1 pixels wide; frames wider than %2 pixels cannot be drawn.")
                        .arg(width)
                        .arg(kMaxFrameWidth));
-    TListColorArray result(height, width, int16_t(bgColor));
+    const int16_t bg = int16_t(bgColor);
     if (width < 1 || height < 1)
-        return result;
+        return TListColorArray(height, width, bg);
     // Loaded frames passed these checks at load; frames made in memory are
     // held to them here, so a faulty one gives an error, never a stray read.
     if (FRowEdgeList.size() < size_t(height) || FCmdDatas.size() < size_t(height) * 4)
         RaiseError("Error In TSlpFrame.Draw: the frame's data is damaged");
 
-    const int16_t playerBase = int16_t((player + 1) * 16);
-    const int16_t rim = int16_t(rimColor);
+    TListColorArray result(height, width);
+    const TRowContext c{&kCmdTables[mode == dmOnlyPrimary ? 0 : mode == dmOnlyRim ? 1 : 2],
+                        width,
+                        bg,
+                        {0, int16_t((player + 1) * 16), bg, int16_t(kShadowIndex), int16_t(rimColor)}};
     const uint8_t* const data = FCmdDatas.data();
     const uint8_t* const end = data + FCmdDatas.size();
     bool outline = false;
+    // Top to bottom: a row's vector stores may run into the rows below it,
+    // which are then written in full.
     for (int r = 0; r < height; ++r) {
+        int16_t* row = result[r];
         const int16_t left = FRowEdgeList[size_t(r)].Left;
-        if (left == kEmptyRowEdge)
+        if (left == kEmptyRowEdge) {
+            Fill16(row, width, bg);
             continue;
-        const int64_t start = RowStart(FCmdDatas, FFrameInfo.cmd_Table_Offset, r);
-        bool ok = start >= 0;
-        if (ok) {
-            int16_t* row = result[r];
-            switch (mode) {
-            case dmOnlyPrimary:
-                ok = DecodeRow<dmOnlyPrimary>(data + start, end, row, width, left, playerBase, rim, outline);
-                break;
-            case dmOnlyRim:
-                ok = DecodeRow<dmOnlyRim>(data + start, end, row, width, left, playerBase, rim, outline);
-                break;
-            default:
-                ok = DecodeRow<dmAll>(data + start, end, row, width, left, playerBase, rim, outline);
-                break;
-            }
         }
-        if (!ok)
+        const int64_t start = RowStart(FCmdDatas, FFrameInfo.cmd_Table_Offset, height, r);
+        if (start < 0 || !DecodeRow(c, data + start, end, row, left, outline))
             RaiseError(QStringLiteral("Error In TSlpFrame.Draw: row %1 of the frame's data is damaged").arg(r));
     }
     if (outline)

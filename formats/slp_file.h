@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "formats/palette.h"
@@ -70,6 +71,36 @@ enum TFileVersion
     fvAoe1 = 2
 };
 
+// Fills n 16-bit values with v, in vector-wide stores.
+void FillInt16(int16_t* d, size_t n, int16_t v);
+
+// Leaves the values of a vector uninitialised when it grows, for buffers
+// that are filled right after.
+template <class T>
+struct TNoInitAllocator : std::allocator<T>
+{
+    template <class U>
+    struct rebind
+    {
+        using other = TNoInitAllocator<U>;
+    };
+    TNoInitAllocator() = default;
+    template <class U>
+    TNoInitAllocator(const TNoInitAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+};
+
 // A decoded frame (or a rim mask): one row of signed 16-bit values per frame
 // row. Each row holds exactly Width() values, the frame's own width; a value
 // above -1 is a palette index, anything else means nothing is drawn.
@@ -77,10 +108,9 @@ class TListColorArray
 {
 public:
     TListColorArray() = default;
-    TListColorArray(int rows, int width, int16_t fill)
-        : FRows(rows < 0 ? 0 : rows), FWidth(width < 0 ? 0 : width),
-          FData(size_t(FRows) * size_t(FWidth), fill)
+    TListColorArray(int rows, int width, int16_t fill) : TListColorArray(rows, width)
     {
+        FillInt16(FData.data(), FData.size(), fill);
     }
     int Count() const { return FRows; }
     int Width() const { return FWidth; }
@@ -89,9 +119,20 @@ public:
     const int16_t* operator[](int row) const { return FData.data() + size_t(row) * size_t(FWidth); }
 
 private:
+    friend class TSlpFrame;
+    // The decoder stores whole vectors and may run up to 32 values past a
+    // row's end; the values it runs over are rewritten before it finishes.
+    static constexpr size_t kSlack = 48;
+    // Values left unset: the decoder writes every one of them.
+    TListColorArray(int rows, int width)
+        : FRows(rows < 0 ? 0 : rows), FWidth(width < 0 ? 0 : width),
+          FData(size_t(FRows) * size_t(FWidth) + (FRows > 0 && FWidth > 0 ? kSlack : 0))
+    {
+    }
+
     int FRows = 0;
     int FWidth = 0;
-    std::vector<int16_t> FData;
+    std::vector<int16_t, TNoInitAllocator<int16_t>> FData;
 };
 
 class TSlpFile;

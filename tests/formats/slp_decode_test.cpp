@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -368,8 +369,10 @@ TBytes RandomRow(std::mt19937& rng)
 TEST(SlpDecodeRandom, MatchesAPlainReadingOfTheCommandTable)
 {
     std::mt19937 rng(1234);
-    for (int round = 0; round < 300; ++round) {
-        const int width = std::uniform_int_distribution<int>(1, 400)(rng);
+    for (int round = 0; round < 400; ++round) {
+        // Narrow frames cut most runs at the edge; wide ones hold them whole.
+        const int width = round % 2 ? std::uniform_int_distribution<int>(1, 400)(rng)
+                                    : std::uniform_int_distribution<int>(3000, 5000)(rng);
         std::vector<TTestRow> rows;
         for (int r = 0; r < 6; ++r)
             rows.push_back(TTestRow{RandomRow(rng), int16_t(std::uniform_int_distribution<int>(-40, 60)(rng))});
@@ -385,7 +388,12 @@ TEST(SlpDecodeRandom, MatchesAPlainReadingOfTheCommandTable)
             for (int r = 0; r < 6; ++r) {
                 bool mask = false;
                 const TValues expected = ReferenceRow(rows[size_t(r)].Cmds, width, rows[size_t(r)].Left, s, mask);
-                ASSERT_EQ(TValues(a[r], a[r] + width), expected) << "round " << round << " row " << r << " mode " << mode;
+                const TValues got(a[r], a[r] + width);
+                const auto diff = std::mismatch(got.begin(), got.end(), expected.begin());
+                ASSERT_TRUE(diff.first == got.end())
+                    << "round " << round << " row " << r << " mode " << mode << ": column " << (diff.first - got.begin())
+                    << " is " << *diff.first << ", expected " << *diff.second << ", width " << width << ", left "
+                    << rows[size_t(r)].Left << ", commands " << ::testing::PrintToString(rows[size_t(r)].Cmds);
             }
         }
     }

@@ -378,6 +378,8 @@ TEST(SlpFileDamage, BadFilesGiveClearErrorsAndKeepCompletedFrames)
          Damaged("Frame 0: its row offset table does not fit in its command data."), 0},
         {"RowStartsBeforeTheBlock", [] { return BaseRowOffset(2, 0, -5); },
          Damaged("Frame 2, row 0: the row starts outside the frame's command data."), 2},
+        {"RowStartsInsideTheRowOffsetTable", [] { return BaseRowOffset(0, 0, -4); },
+         Damaged("Frame 0, row 0: the row starts outside the frame's command data."), 0},
         {"RowStartsAfterTheBlock", [] { return BaseRowOffset(2, 0, 4); },
          Damaged("Frame 2, row 0: the row starts outside the frame's command data."), 2},
         {"RowWithoutEnd", [] { return Base().chopped(1); },
