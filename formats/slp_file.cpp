@@ -258,31 +258,27 @@ constexpr TCmdTable MakeCmdTable(int mode)
 
 constexpr TCmdTable kCmdTables[3] = {MakeCmdTable(dmOnlyPrimary), MakeCmdTable(dmOnlyRim), MakeCmdTable(dmAll)};
 
-// Walks one row's commands without drawing; false when they run past `end`
-// before the end-of-row command.
-bool ScanRow(const uint8_t* p, const uint8_t* const end)
+// Walks one row's commands without drawing; false when they run past the
+// block's end before the end-of-row command.
+bool ScanRow(const uint8_t* const data, const int64_t size, int64_t i)
 {
     const TCmdTable& table = kCmdTables[dmAll];
-    while (p < end) {
-        const TCmd& e = table[*p];
+    // While two bytes are left the count byte can be read whether the
+    // command has one or not, so the walk takes no branch on the command.
+    while (size - i >= 2) {
+        const TCmd& e = table[data[i]];
         if (e.End)
             return true;
-        int64_t bytes = e.Len0;
-        if (e.NMask) {
-            if (end - p < 2)
-                return false;
-            bytes += p[1] & e.LenMask;
-        }
-        if (end - p < bytes)
-            return false;
-        p += bytes;
+        i += e.Len0 + (data[i + 1] & e.LenMask);
     }
-    return false;
+    // One byte left: the row is sound only when it is the end of the row.
+    return i == size - 1 && table[data[i]].End;
 }
 
 struct TRowContext
 {
     const TCmdTable* Table;
+    const uint8_t* End; // the end of the frame's command block
     int64_t Width;
     int16_t Bg;
     int16_t Adds[5]; // by kAdd...
@@ -291,91 +287,118 @@ struct TRowContext
 // The source of non-copy runs in the fast path: their values are all `add`.
 alignas(16) constexpr uint8_t kZeros[32] = {};
 
-// Decodes one row's commands from p up to the end-of-row command, writing
-// every value of the row: the background before the first column, over
-// passed-over pixels and after the row's end. Returns false when the
-// commands run past `end`. Reads stay inside [p, end) (or kZeros). Writes
-// stay inside the row, except that the fast path's whole-vector stores may
-// run up to 32 values past the run they write (into the following rows,
-// which are decoded afterwards, or the array's slack); the values run over
-// are always rewritten later.
-bool DecodeRow(const TRowContext& c, const uint8_t* p, const uint8_t* const end, int16_t* const row, int64_t x,
-               bool& outline)
+// Rows are decoded into scratch rows this much wider than the frame, so that
+// whole-vector stores may run past a run's end without a check.
+constexpr int64_t kScratchSlack = 64;
+
+// What a careful step leaves: where the row goes on, and how it went.
+struct TCareful
 {
-    const TCmdTable& table = *c.Table;
-    const int64_t width = c.Width;
-    Fill16(row, std::clamp<int64_t>(x, 0, width), c.Bg);
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-#endif
-    for (;;) {
-#if defined(__SSE2__)
-        // Fast path: far enough from the block's end that the count and
-        // value bytes and two vectors of payload can be read, and the run
-        // lies inside the row. No branch depends on the kind of command.
-        if (end - p >= 64) {
-            const TCmd& e = table[p[0]];
-            if (e.End)
-                break;
-            const unsigned b1 = p[1];
-            const int64_t n = e.N0 + (b1 & e.NMask);
-            const int64_t bytes = e.Len0 + (b1 & e.LenMask);
-            if (x >= 0 && x + n <= width && end - p >= bytes + 32) {
-                const uint8_t* s = e.Copy ? p + e.Hdr : kZeros;
-                const int64_t step = int64_t(e.Copy) * 16;
-                const __m128i add = _mm_set1_epi16(int16_t(c.Adds[e.AddSel] + (p[e.Hdr] & e.VMask)));
-                int16_t* d = row + x;
-                int64_t i = 0;
-                // Two vectors always, so runs up to 32 take no branch.
-                do {
-                    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-                    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + step));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi16(_mm_unpacklo_epi8(v0, zero), add));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_add_epi16(_mm_unpackhi_epi8(v0, zero), add));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 16), _mm_add_epi16(_mm_unpacklo_epi8(v1, zero), add));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 24), _mm_add_epi16(_mm_unpackhi_epi8(v1, zero), add));
-                    i += 32;
-                    s += 2 * step;
-                } while (i < n);
-                outline |= bool(e.Outline & (n != 0));
-                p += bytes;
-                x += n;
-                continue;
-            }
-        }
-#endif
-        // Careful path: every read checked, runs cut to the row.
-        if (p >= end)
-            return false;
-        const TCmd& e = table[*p];
-        if (e.End)
-            break;
-        int64_t n = e.N0;
-        int64_t bytes = e.Len0;
-        if (e.NMask) {
-            if (end - p < 2)
-                return false;
-            n += p[1];
-            bytes += p[1] & e.LenMask;
-        }
-        if (end - p < bytes)
-            return false;
-        const int64_t lo = x < 0 ? 0 : x;
-        const int64_t hi = x + n > width ? width : x + n;
-        if (lo < hi) {
-            const int16_t add = c.Adds[e.AddSel];
-            if (e.Copy)
-                Widen16(row + lo, p + e.Hdr + (lo - x), hi - lo, add);
-            else
-                Fill16(row + lo, hi - lo, int16_t(add + (e.VMask ? p[e.Hdr] : 0)));
-        }
-        outline |= e.Outline && n != 0;
-        p += bytes;
-        x += n;
+    const uint8_t* P;
+    int64_t X;
+    uint8_t Status; // kMore, kRowDone or kDamaged
+    uint8_t Outline;
+};
+enum : uint8_t
+{
+    kMore,
+    kRowDone,
+    kDamaged
+};
+
+// Decodes one command with every read checked and the run cut to the row;
+// at the end of the row fills the rest of it with the background. Takes and
+// returns values so that the callers' cursors can stay in registers.
+TCareful CarefulStep(const TRowContext& c, const uint8_t* const p, const int64_t x, int16_t* const d)
+{
+    const uint8_t* const end = c.End;
+    if (p >= end)
+        return {p, x, kDamaged, 0};
+    const TCmd& e = (*c.Table)[*p];
+    if (e.End) {
+        const int64_t tail = std::clamp<int64_t>(x, 0, c.Width);
+        Fill16(d + tail, c.Width - tail, c.Bg);
+        return {p, x, kRowDone, 0};
     }
-    const int64_t tail = std::clamp<int64_t>(x, 0, width);
-    Fill16(row + tail, width - tail, c.Bg);
+    int64_t n = e.N0;
+    int64_t bytes = e.Len0;
+    if (e.NMask) {
+        if (end - p < 2)
+            return {p, x, kDamaged, 0};
+        n += p[1];
+        bytes += p[1] & e.LenMask;
+    }
+    if (end - p < bytes)
+        return {p, x, kDamaged, 0};
+    const int64_t lo = x < 0 ? 0 : x;
+    const int64_t hi = x + n > c.Width ? c.Width : x + n;
+    if (lo < hi) {
+        const int16_t add = c.Adds[e.AddSel];
+        if (e.Copy)
+            Widen16(d + lo, p + e.Hdr + (lo - x), hi - lo, add);
+        else
+            Fill16(d + lo, hi - lo, int16_t(add + (e.VMask ? p[e.Hdr] : 0)));
+    }
+    return {p + bytes, x + n, kMore, uint8_t(e.Outline && n != 0)};
+}
+
+// Decodes one command when that is safe without checks and the command is
+// no end of row: far enough from the block's end that the count and value
+// bytes and two vectors of payload can be read, and the run lies inside the
+// row. No branch depends on the kind of command. The whole-vector stores
+// may run up to 32 values past the run, into the scratch row's slack or
+// over values that later commands or the row's end rewrite.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool FastStep(const TRowContext& c, const uint8_t*& pr, int64_t& xr, int16_t* const row, unsigned& outline)
+{
+#if defined(__SSE2__)
+    const uint8_t* const p = pr;
+    if (c.End - p < 64)
+        return false;
+    const TCmd& e = (*c.Table)[p[0]];
+    const unsigned b1 = p[1];
+    const int64_t n = e.N0 + (b1 & e.NMask);
+    const int64_t bytes = e.Len0 + (b1 & e.LenMask);
+    const int64_t x = xr;
+    if (e.End || x < 0 || x + n > c.Width || c.End - p < bytes + 32)
+        return false;
+    const __m128i zero = _mm_setzero_si128();
+    const uint8_t* s = e.Copy ? p + e.Hdr : kZeros;
+    const int64_t step = int64_t(e.Copy) * 16;
+    const __m128i add = _mm_set1_epi16(int16_t(c.Adds[e.AddSel] + (p[e.Hdr] & e.VMask)));
+    int16_t* d = row + x;
+    int64_t i = 0;
+    do {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi16(_mm_unpacklo_epi8(v, zero), add));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_add_epi16(_mm_unpackhi_epi8(v, zero), add));
+        i += 16;
+        s += step;
+    } while (i < n);
+    outline |= e.Outline & unsigned(n != 0);
+    pr = p + bytes;
+    xr = x + n;
     return true;
+#else
+    (void)c, (void)pr, (void)xr, (void)row, (void)outline;
+    return false;
+#endif
+}
+
+inline void Copy16(int16_t* d, const int16_t* s, int64_t n)
+{
+#if defined(__SSE2__)
+    if (n >= 8) {
+        for (int64_t i = 0; i + 8 <= n; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 8)));
+        return;
+    }
+#endif
+    for (int64_t i = 0; i < n; ++i)
+        d[i] = s[i];
 }
 
 // Where row r's commands start inside the block, or -1 when that lies
@@ -387,6 +410,25 @@ int64_t RowStart(const TCharArray& data, uint32_t cmdTableOffset, int height, in
     return pos >= int64_t(height) * 4 && pos < int64_t(data.size()) ? pos : -1;
 }
 
+// Walks two rows at once up to where one of them ends or nears the block's
+// end: each command depends on the one before it, so two independent rows
+// keep the processor busy while one of them waits. The rest of each row is
+// then walked alone.
+void ScanTwoRows(const uint8_t* const data, const int64_t size, int64_t a, int64_t b, bool& okA, bool& okB)
+{
+    const TCmdTable& table = kCmdTables[dmAll];
+    while (size - a >= 2 && size - b >= 2) {
+        const TCmd& ea = table[data[a]];
+        const TCmd& eb = table[data[b]];
+        if (ea.End | eb.End)
+            break;
+        a += ea.Len0 + (data[a + 1] & ea.LenMask);
+        b += eb.Len0 + (data[b + 1] & eb.LenMask);
+    }
+    okA = a >= 0 && a < size && ScanRow(data, size, a);
+    okB = b >= 0 && b < size && ScanRow(data, size, b);
+}
+
 // Rejects what the decoder cannot draw, so that drawing a loaded frame never
 // fails on its data. Only rows that drawing reads are looked at: rows marked
 // empty, and all rows of a frame without width, are kept as they are.
@@ -394,20 +436,44 @@ void CheckFrameRows(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TC
 {
     if (fi.Width < 1 || fi.Height < 1)
         return;
-    const uint8_t* const end = data.data() + data.size();
+    const int64_t size = int64_t(data.size());
+    const auto outside = [&](int r) {
+        RaiseDamaged(QStringLiteral("%1, row %2: the row starts outside the frame's command data.")
+                         .arg(FramePrefix(index))
+                         .arg(r));
+    };
+    const auto runsPast = [&](int r) {
+        RaiseDamaged(QStringLiteral("%1, row %2: the row's commands run past the end of the frame's command data.")
+                         .arg(FramePrefix(index))
+                         .arg(r));
+    };
+    // Rows in pairs; a fault is reported for the first row that has one.
+    int pending = -1;
+    int64_t pendingStart = 0;
     for (int r = 0; r < fi.Height; ++r) {
         if (edges[size_t(r)].Left == kEmptyRowEdge)
             continue;
         const int64_t start = RowStart(data, fi.cmd_Table_Offset, fi.Height, r);
-        if (start < 0)
-            RaiseDamaged(QStringLiteral("%1, row %2: the row starts outside the frame's command data.")
-                             .arg(FramePrefix(index))
-                             .arg(r));
-        if (!ScanRow(data.data() + start, end))
-            RaiseDamaged(QStringLiteral("%1, row %2: the row's commands run past the end of the frame's command data.")
-                             .arg(FramePrefix(index))
-                             .arg(r));
+        if (start < 0) {
+            if (pending >= 0 && !ScanRow(data.data(), size, pendingStart))
+                runsPast(pending);
+            outside(r);
+        }
+        if (pending < 0) {
+            pending = r;
+            pendingStart = start;
+            continue;
+        }
+        bool okA = false, okB = false;
+        ScanTwoRows(data.data(), size, pendingStart, start, okA, okB);
+        if (!okA)
+            runsPast(pending);
+        if (!okB)
+            runsPast(r);
+        pending = -1;
     }
+    if (pending >= 0 && !ScanRow(data.data(), size, pendingStart))
+        runsPast(pending);
 }
 
 } // namespace
@@ -450,26 +516,81 @@ TListColorArray TSlpFrame::Draw(int player, int rimColor, int bgColor, TDrawMode
         RaiseError("Error In TSlpFrame.Draw: the frame's data is damaged");
 
     TListColorArray result(height, width);
+    const uint8_t* const data = FCmdDatas.data();
     const TRowContext c{&kCmdTables[mode == dmOnlyPrimary ? 0 : mode == dmOnlyRim ? 1 : 2],
+                        data + FCmdDatas.size(),
                         width,
                         bg,
                         {0, int16_t((player + 1) * 16), bg, int16_t(kShadowIndex), int16_t(rimColor)}};
-    const uint8_t* const data = FCmdDatas.data();
-    const uint8_t* const end = data + FCmdDatas.size();
-    bool outline = false;
-    // Top to bottom: a row's vector stores may run into the rows below it,
-    // which are then written in full.
-    for (int r = 0; r < height; ++r) {
-        int16_t* row = result[r];
-        const int16_t left = FRowEdgeList[size_t(r)].Left;
-        if (left == kEmptyRowEdge) {
-            Fill16(row, width, bg);
-            continue;
+    unsigned outline = 0;
+    const auto damaged = [](int row) {
+        RaiseError(QStringLiteral("Error In TSlpFrame.Draw: row %1 of the frame's data is damaged").arg(row));
+    };
+
+    // Two rows at a time: each command depends on the one before it, so
+    // two independent rows keep the processor busy while one of them waits.
+    // Each row is decoded into a scratch row with slack and then copied.
+    std::vector<int16_t, TNoInitAllocator<int16_t>> scratch(size_t(2 * (width + kScratchSlack)));
+#ifndef NDEBUG
+    Fill16(scratch.data(), int64_t(scratch.size()), TListColorArray::kUnsetMarker);
+#endif
+    int16_t* const d0 = scratch.data();
+    int16_t* const d1 = scratch.data() + width + kScratchSlack;
+    const uint8_t* p0 = nullptr;
+    const uint8_t* p1 = nullptr;
+    int64_t x0 = 0, x1 = 0;
+    int r0 = -1, r1 = -1;
+    int next = 0;
+    // Takes the next row that has commands; rows marked empty are filled on
+    // the way. False when no row is left.
+    const auto start = [&](const uint8_t*& p, int64_t& x, int& row, int16_t* d) {
+        while (next < height) {
+            const int r = next++;
+            const int16_t left = FRowEdgeList[size_t(r)].Left;
+            if (left == kEmptyRowEdge) {
+                Fill16(result[r], width, bg);
+                continue;
+            }
+            const int64_t pos = RowStart(FCmdDatas, FFrameInfo.cmd_Table_Offset, height, r);
+            if (pos < 0)
+                damaged(r);
+            p = data + pos;
+            x = left;
+            row = r;
+            Fill16(d, std::clamp<int64_t>(left, 0, width), bg);
+            return true;
         }
-        const int64_t start = RowStart(FCmdDatas, FFrameInfo.cmd_Table_Offset, height, r);
-        if (start < 0 || !DecodeRow(c, data + start, end, row, left, outline))
-            RaiseError(QStringLiteral("Error In TSlpFrame.Draw: row %1 of the frame's data is damaged").arg(r));
+        return false;
+    };
+    // One careful step; at the end of the row, copies it out and takes the
+    // next. False when no row is left.
+    const auto slow = [&](const uint8_t*& p, int64_t& x, int& row, int16_t* d) {
+        const TCareful st = CarefulStep(c, p, x, d);
+        if (st.Status == kDamaged)
+            damaged(row);
+        outline |= st.Outline;
+        if (st.Status == kMore) {
+            p = st.P;
+            x = st.X;
+            return true;
+        }
+        Copy16(result[row], d, width);
+        return start(p, x, row, d);
+    };
+    bool live0 = start(p0, x0, r0, d0);
+    bool live1 = start(p1, x1, r1, d1);
+    while (live0 && live1) {
+        if (!FastStep(c, p0, x0, d0, outline))
+            live0 = slow(p0, x0, r0, d0);
+        if (!FastStep(c, p1, x1, d1, outline))
+            live1 = slow(p1, x1, r1, d1);
     }
+    while (live0)
+        if (!FastStep(c, p0, x0, d0, outline))
+            live0 = slow(p0, x0, r0, d0);
+    while (live1)
+        if (!FastStep(c, p1, x1, d1, outline))
+            live1 = slow(p1, x1, r1, d1);
     if (outline)
         FHaveMask = true;
     return result;
@@ -495,22 +616,30 @@ void TSlpFile::LoadFromFile(const QString& f)
 void TSlpFile::LoadFromStream(QIODevice& s)
 {
     Clear();
-    // The loader seeks; a pipe or socket is read into memory first.
-    if (s.isSequential()) {
-        QByteArray all = s.readAll();
-        QBuffer buffer(&all);
-        buffer.open(QIODevice::ReadOnly);
-        LoadFromStream(buffer);
-        return;
+    // The whole stream is read at once and parsed in memory, where every
+    // offset is checked against the data; a buffer is parsed in place.
+    QByteArray owned;
+    const QByteArray* bytes = nullptr;
+    if (auto* buffer = qobject_cast<QBuffer*>(&s); buffer && buffer->isReadable()) {
+        bytes = &buffer->buffer();
+    } else {
+        if (!s.isSequential())
+            Seek(s, 0);
+        owned = s.readAll();
+        if (!s.isSequential() && owned.size() != s.size())
+            RaiseError(SStreamReadError);
+        bytes = &owned;
     }
-    Seek(s, 0);
-    const int64_t size = s.size();
+    LoadFromBytes(reinterpret_cast<const uint8_t*>(bytes->constData()), bytes->size());
+}
 
-    uint8_t head[kHeaderSize];
-    ReadExact(s, head, kHeaderSize);
-    std::memcpy(FHD.Version, head, 4);
-    FHD.NumFrames = int32_t(GetLE32(head + 4));
-    std::memcpy(FHD.Comment, head + 8, 24);
+void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
+{
+    if (size < kHeaderSize)
+        RaiseError(SStreamReadError);
+    std::memcpy(FHD.Version, data, 4);
+    FHD.NumFrames = int32_t(GetLE32(data + 4));
+    std::memcpy(FHD.Comment, data + 8, 24);
     FFileVersion = DetectFlavour(FHD.Comment);
     if (std::memcmp(FHD.Version, kVersion, 4) != 0 || FFileVersion == fvUnknow)
         RaiseError(FormatErrorText());
@@ -520,14 +649,11 @@ void TSlpFile::LoadFromStream(QIODevice& s)
     const int64_t count = FHD.NumFrames;
     if (kHeaderSize + kFrameInfoSize * count > size)
         RaiseDamaged(QStringLiteral("The frame table of %1 frames runs past the end of the data.").arg(count));
-    const QByteArray table = ReadBytes(s, kFrameInfoSize * count);
-    std::vector<TfFrameInfo> infos(static_cast<size_t>(count));
-    for (int64_t i = 0; i < count; ++i)
-        infos[size_t(i)] = ParseFrameInfo(reinterpret_cast<const uint8_t*>(table.constData()) + i * kFrameInfoSize);
+    const auto info = [&](int64_t i) { return ParseFrameInfo(data + kHeaderSize + i * kFrameInfoSize); };
 
     FList.reserve(size_t(count));
     for (int64_t i = 0; i < count; ++i) {
-        const TfFrameInfo& fi = infos[size_t(i)];
+        const TfFrameInfo fi = info(i);
         const int index = int(i);
         if (fi.Height < 0)
             RaiseDamaged(QStringLiteral("%1 has a negative height (%2).").arg(FramePrefix(index)).arg(fi.Height));
@@ -542,7 +668,7 @@ void TSlpFile::LoadFromStream(QIODevice& s)
         // for the last frame to the end of the data, so that whatever lies
         // between is kept and written back.
         const int64_t start = fi.cmd_Table_Offset;
-        const int64_t stop = i + 1 < count ? int64_t(infos[size_t(i) + 1].OutLine_Table_Offset) : size;
+        const int64_t stop = i + 1 < count ? int64_t(info(i + 1).OutLine_Table_Offset) : size;
         if (start > size || stop > size)
             RaiseDamaged(QStringLiteral("%1: its command data lies outside the data.").arg(FramePrefix(index)));
         if (stop < start)
@@ -555,16 +681,9 @@ void TSlpFile::LoadFromStream(QIODevice& s)
 
         auto frame = std::make_unique<TSlpFrame>();
         frame->FFrameInfo = fi;
-        frame->FCmdDatas.resize(size_t(stop - start));
-        Seek(s, start);
-        ReadExact(s, frame->FCmdDatas.data(), stop - start);
-
-        const QByteArray edges = [&] {
-            Seek(s, fi.OutLine_Table_Offset);
-            return ReadBytes(s, edgeBytes);
-        }();
+        frame->FCmdDatas.assign(data + start, data + stop);
         frame->FRowEdgeList.resize(size_t(fi.Height));
-        const auto* e = reinterpret_cast<const uint8_t*>(edges.constData());
+        const uint8_t* e = data + fi.OutLine_Table_Offset;
         for (size_t r = 0; r < frame->FRowEdgeList.size(); ++r)
             frame->FRowEdgeList[r] = {int16_t(GetLE16(e + r * 4)), int16_t(GetLE16(e + r * 4 + 2))};
 
@@ -627,15 +746,31 @@ void TSlpFile::SaveToStream(QIODevice& s)
     FHD.NumFrames = int32_t(FList.size());
     std::memcpy(FHD.Comment, FFileVersion == fvAoe1 ? kCommentAoe1 : kCommentAoe2, 24);
 
-    QByteArray head(qsizetype(kHeaderSize + kFrameInfoSize * int64_t(FList.size())), '\0');
-    auto* h = reinterpret_cast<uint8_t*>(head.data());
+    // Gathered into chunks so that the device sees few large writes.
+    constexpr size_t kChunk = 1 << 20;
+    std::vector<uint8_t> out;
+    out.reserve(kChunk);
+    const auto put = [&](const uint8_t* p, size_t n) {
+        if (out.size() + n > kChunk && !out.empty()) {
+            WriteExact(s, out.data(), qint64(out.size()));
+            out.clear();
+        }
+        if (n >= kChunk)
+            WriteExact(s, p, qint64(n));
+        else
+            out.insert(out.end(), p, p + n);
+    };
+
+    uint8_t h[kHeaderSize];
     std::memcpy(h, FHD.Version, 4);
     PutLE32(h + 4, uint32_t(FHD.NumFrames));
     std::memcpy(h + 8, FHD.Comment, 24);
-    for (size_t i = 0; i < FList.size(); ++i)
-        PutFrameInfo(h + kHeaderSize + int64_t(i) * kFrameInfoSize, FList[i]->FFrameInfo);
-    WriteExact(s, head);
-
+    put(h, sizeof h);
+    for (const auto& fr : FList) {
+        uint8_t rec[kFrameInfoSize];
+        PutFrameInfo(rec, fr->FFrameInfo);
+        put(rec, sizeof rec);
+    }
     std::vector<uint8_t> edges;
     for (const auto& fr : FList) {
         const size_t height = size_t(fr->FFrameInfo.Height);
@@ -644,9 +779,10 @@ void TSlpFile::SaveToStream(QIODevice& s)
             PutLE16(edges.data() + r * 4, uint16_t(fr->FRowEdgeList[r].Left));
             PutLE16(edges.data() + r * 4 + 2, uint16_t(fr->FRowEdgeList[r].Right));
         }
-        WriteExact(s, edges.data(), qint64(edges.size()));
-        WriteExact(s, fr->FCmdDatas.data(), qint64(fr->FCmdDatas.size()));
+        put(edges.data(), edges.size());
+        put(fr->FCmdDatas.data(), fr->FCmdDatas.size());
     }
+    WriteExact(s, out.data(), qint64(out.size()));
 }
 
 void TSlpFile::LoadPaletteFormFile(const QString& f) { LoadPaletteFromFile(FPalette, f); }

@@ -120,15 +120,16 @@ public:
 
 private:
     friend class TSlpFrame;
-    // The decoder stores whole vectors and may run up to 32 values past a
-    // row's end; the values it runs over are rewritten before it finishes.
-    static constexpr size_t kSlack = 48;
-    // Values left unset: the decoder writes every one of them.
+    // Values left unset: the decoder writes every one of them. Debug builds
+    // fill them with a marker, so that a value the decoder misses shows.
     TListColorArray(int rows, int width)
-        : FRows(rows < 0 ? 0 : rows), FWidth(width < 0 ? 0 : width),
-          FData(size_t(FRows) * size_t(FWidth) + (FRows > 0 && FWidth > 0 ? kSlack : 0))
+        : FRows(rows < 0 ? 0 : rows), FWidth(width < 0 ? 0 : width), FData(size_t(FRows) * size_t(FWidth))
     {
+#ifndef NDEBUG
+        FillInt16(FData.data(), FData.size(), kUnsetMarker);
+#endif
     }
+    static constexpr int16_t kUnsetMarker = 0x5A5A;
 
     int FRows = 0;
     int FWidth = 0;
@@ -215,6 +216,7 @@ public:
     const TfHeader& Header() const { return FHD; }
 
 private:
+    void LoadFromBytes(const uint8_t* data, int64_t size);
     void UpdateOffsets();
     void CheckIndex(int index) const;
 
