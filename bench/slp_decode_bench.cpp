@@ -6,9 +6,11 @@
 //   build/bench/formats_bench --benchmark_filter=Slp --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -128,13 +130,17 @@ double MinSeconds(F&& f, int reps)
     return best;
 }
 
-// The plain fill of the whole output at once, as memset: -1 is all ones.
-double FillSeconds()
+// The plain fill of the whole output at once: as memset (-1 is all ones),
+// and as the plain loop std::fill_n on 16-bit values.
+double FillSeconds(bool loop)
 {
     static std::vector<int16_t> out(static_cast<size_t>(kPixels));
     return MinSeconds(
         [&] {
-            std::memset(out.data(), 0xFF, out.size() * sizeof(int16_t));
+            if (loop)
+                std::fill_n(out.data(), out.size(), int16_t(-1));
+            else
+                std::memset(out.data(), 0xFF, out.size() * sizeof(int16_t));
             benchmark::DoNotOptimize(out.data());
             benchmark::ClobberMemory();
         },
@@ -147,7 +153,8 @@ void BM_SlpDecode2000Frames(benchmark::State& state)
     LoadSlpBytes(slp, DecodeSprite());
     slp.SetDrawMode(TDrawMode(state.range(0)));
     slp.SetPlayerNumber(1);
-    const double fill = FillSeconds();
+    const double fill = FillSeconds(false);
+    const double fillLoop = FillSeconds(true);
     double total = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -158,7 +165,9 @@ void BM_SlpDecode2000Frames(benchmark::State& state)
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     state.counters["px"] = benchmark::Counter(double(kPixels), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["x_fill"] = total / double(state.iterations()) / fill;
+    // Decoding time as a multiple of filling the same output.
+    state.counters["x_memset"] = total / double(state.iterations()) / fill;
+    state.counters["x_fill_n"] = total / double(state.iterations()) / fillLoop;
 }
 BENCHMARK(BM_SlpDecode2000Frames)->Arg(dmOnlyPrimary)->Arg(dmOnlyRim)->Arg(dmAll)->Unit(benchmark::kMillisecond);
 
@@ -174,6 +183,18 @@ void BM_SlpFillSameOutput(benchmark::State& state)
     state.counters["px"] = benchmark::Counter(double(kPixels), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SlpFillSameOutput)->Unit(benchmark::kMillisecond);
+
+void BM_SlpFillNSameOutput(benchmark::State& state)
+{
+    std::vector<int16_t> out(static_cast<size_t>(kPixels));
+    for (auto _ : state) {
+        std::fill_n(out.data(), out.size(), int16_t(-1));
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["px"] = benchmark::Counter(double(kPixels), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SlpFillNSameOutput)->Unit(benchmark::kMillisecond);
 
 // The same fill frame by frame into one frame-sized buffer that stays in the
 // cache, the kindest possible case for a fill.
@@ -281,7 +302,11 @@ void BM_SlpSaveToStream50MB(benchmark::State& state)
     TSlpFile slp;
     LoadSlpBytes(slp, BigSprite());
     for (auto _ : state) {
-        QByteArray out = SaveSlpBytes(slp);
+        QByteArray out;
+        out.reserve(BigSprite().size());
+        QBuffer buf(&out);
+        buf.open(QIODevice::WriteOnly);
+        slp.SaveToStream(buf);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = benchmark::Counter(double(BigSprite().size()), benchmark::Counter::kIsIterationInvariantRate);

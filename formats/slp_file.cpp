@@ -344,10 +344,10 @@ TCareful CarefulStep(const TRowContext& c, const uint8_t* const p, const int64_t
 
 // Decodes one command when that is safe without checks and the command is
 // no end of row: far enough from the block's end that the count and value
-// bytes and two vectors of payload can be read, and the run lies inside the
-// row. No branch depends on the kind of command. The whole-vector stores
-// may run up to 32 values past the run, into the scratch row's slack or
-// over values that later commands or the row's end rewrite.
+// bytes and a vector of payload beyond the run can be read, and the run
+// lies inside the row. No branch depends on the kind of command. The
+// whole-vector stores may run up to 16 values past the run, into the scratch
+// row's slack or over values that later commands or the row's end rewrite.
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
@@ -425,8 +425,8 @@ void ScanTwoRows(const uint8_t* const data, const int64_t size, int64_t a, int64
         a += ea.Len0 + (data[a + 1] & ea.LenMask);
         b += eb.Len0 + (data[b + 1] & eb.LenMask);
     }
-    okA = a >= 0 && a < size && ScanRow(data, size, a);
-    okB = b >= 0 && b < size && ScanRow(data, size, b);
+    okA = ScanRow(data, size, a);
+    okB = ScanRow(data, size, b);
 }
 
 // Rejects what the decoder cannot draw, so that drawing a loaded frame never
