@@ -174,12 +174,21 @@ public:
     TSlpFile(const TSlpFile&) = delete;
     TSlpFile& operator=(const TSlpFile&) = delete;
 
+    // Frees the frames; header, flavour, palette and settings stay.
     void Clear();
     void LoadFromFile(const QString& f);
+    // Replaces the frames with those of the SLP data that fills the stream
+    // from its first byte to its end. Every offset, count and size is
+    // checked against the data, and every row that drawing reads must end
+    // inside its frame's command block, so a loaded frame always draws. A
+    // damaged file raises a TException naming the frame and row; the frames
+    // read before the damage stay.
     void LoadFromStream(QIODevice& s);
     // Writes through a temporary file renamed over the target, so a failed
     // save leaves the old file as it was.
     void SaveToFile(const QString& f);
+    // Lays the frames out one after another, rebasing their offsets, and
+    // writes the sprite at the stream's position.
     void SaveToStream(QIODevice& s);
 
     void LoadPaletteFormFile(const QString& f);
@@ -187,6 +196,8 @@ public:
     // The palette as the colour table of an 8-bit QImage.
     QList<QRgb> CreatePaletteHandle() const;
 
+    // Decodes a frame with the file's player, rim colour, background value
+    // and draw mode; player colours may exceed 255 (player 7).
     TListColorArray Draw(int FrameIndex);
 
     // Encodes an 8-bit bitmap into a new frame and appends it. The bitmap
