@@ -281,7 +281,7 @@ struct TRowContext
     const uint8_t* End; // the end of the frame's command block
     int64_t Width;
     int16_t Bg;
-    int16_t Adds[5]; // by kAdd...
+    int32_t Adds[5]; // by kAdd..., 32 bits wide to spare the processor partial-register adds
 };
 
 // The source of non-copy runs in the fast path: their values are all `add`.
@@ -333,7 +333,7 @@ TCareful CarefulStep(const TRowContext& c, const uint8_t* const p, const int64_t
     const int64_t lo = x < 0 ? 0 : x;
     const int64_t hi = x + n > c.Width ? c.Width : x + n;
     if (lo < hi) {
-        const int16_t add = c.Adds[e.AddSel];
+        const int16_t add = int16_t(c.Adds[e.AddSel]);
         if (e.Copy)
             Widen16(d + lo, p + e.Hdr + (lo - x), hi - lo, add);
         else
@@ -367,7 +367,7 @@ inline bool FastStep(const TRowContext& c, const uint8_t*& pr, int64_t& xr, int1
     const __m128i zero = _mm_setzero_si128();
     const uint8_t* s = e.Copy ? p + e.Hdr : kZeros;
     const int64_t step = int64_t(e.Copy) * 16;
-    const __m128i add = _mm_set1_epi16(int16_t(c.Adds[e.AddSel] + (p[e.Hdr] & e.VMask)));
+    const __m128i add = _mm_set1_epi16(int16_t(c.Adds[e.AddSel] + int32_t(p[e.Hdr] & e.VMask)));
     int16_t* d = row + x;
     int64_t i = 0;
     do {
