@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -205,6 +207,37 @@ TEST(SlpFileLoad, ReadsFromTheStartOfTheStream)
     TSlpFile slp;
     slp.LoadFromStream(buf);
     EXPECT_EQ(slp.Count(), 3);
+}
+
+// A pipe-like device: no size, no seeking.
+class TSequentialDevice : public QIODevice
+{
+public:
+    explicit TSequentialDevice(QByteArray bytes) : FBytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, FBytes.size() - FPos);
+        std::memcpy(data, FBytes.constData() + FPos, size_t(n));
+        FPos += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray FBytes;
+    qint64 FPos = 0;
+};
+
+TEST(SlpFileLoad, ReadsSequentialDevicesToTheirEnd)
+{
+    TSequentialDevice dev(BuildSlp(BaseFrames(), fvAoe2, "tail"));
+    TSlpFile slp;
+    slp.LoadFromStream(dev);
+    EXPECT_EQ(slp.Count(), 3);
+    EXPECT_EQ(SaveSlpBytes(slp), BuildSlp(BaseFrames(), fvAoe2, "tail"));
 }
 
 TEST(SlpFileSave, RoundTripsOwnFilesByteForByte)
