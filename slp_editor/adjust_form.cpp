@@ -26,6 +26,15 @@ TAdjustForm::TAdjustForm(QWidget* parent) : QMainWindow(parent)
     BmpList = std::make_unique<TBmpList>();
     xyList = std::make_unique<TxyList>();
 
+    OpenDialog1.Filter = QStringLiteral("SLP File(*.slp)|*.slp|All file(*.*)|*.*");
+    OpenDialog1.DefaultExt = QStringLiteral(".slp");
+    SaveDialog1.Filter = QStringLiteral("Aoe2 SLP File(*.slp)|*.slp|Aoe1 SLP File(*.slp)|*.slp|All file(*.*)|*.*");
+    SaveDialog1.DefaultExt = QStringLiteral(".slp");
+    OpenDialog2.Filter = QStringLiteral("bmp file(*.bmp)|*.bmp");
+    OpenDialog_Anchor.Filter = QStringLiteral("CSV File(*.csv)|*.csv");
+    SaveDialog_Anchor.Filter = QStringLiteral("CSV File(*.csv)|*.csv");
+    SaveDialog_Anchor.DefaultExt = QStringLiteral(".csv");
+
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, Guarded(this, &TAdjustForm::Timer1Timer));
 

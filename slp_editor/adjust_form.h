@@ -248,6 +248,8 @@ public:
     // A recent-files item was clicked; `path` is its entry.
     void RecordFileClick(const QString& path);
     void LoadParamFile();
+    // The first of args[1..] that names an existing ".slp" file, or empty.
+    static QString FindParamFile(const QStringList& args);
     // A file dropped on the window; only the first of several counts.
     void DropFiles(const QStringList& files);
 
@@ -261,6 +263,8 @@ public:
     void CheckReShowSelectFrame();
     // The frame list's current item, or -1.
     int GetSelectIndex() const;
+    // Makes item Index (-1: none) the current one; the selection stays.
+    void SetCurrentItem(int Index);
     // Measures every item of the frame list again, keeping items, selection,
     // current item and scroll position (after frames changed size).
     void RemeasureListBox();
@@ -370,7 +374,6 @@ private:
     // Decodes every frame of `slp` into `bmps` (emptied first).
     void BuildBitmaps(TSlpFile& slp, TBmpList& bmps) const;
     void DrawColorArrayToBitmap(const TListColorArray& values, QImage& bmp, const TAok_Palette& pal) const;
-    void SetCurrentItem(int Index);
 
     bool FShown = false;
     int FPaletteInUse = 0;          // palette combo item whose colours SlpFile holds

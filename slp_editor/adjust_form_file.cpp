@@ -301,13 +301,18 @@ void TAdjustForm::DropFiles(const QStringList& files)
     LoadFile(f);
 }
 
+QString TAdjustForm::FindParamFile(const QStringList& args)
+{
+    for (qsizetype i = 1; i < args.size(); ++i)
+        if (QFileInfo(args[i]).isFile() && HasSlpExtension(args[i]))
+            return args[i];
+    return QString();
+}
+
+// Nothing is open yet at the first show, so there is nothing to ask.
 void TAdjustForm::LoadParamFile()
 {
-    const QStringList args = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (QFileInfo(args[i]).isFile() && HasSlpExtension(args[i])) {
-            LoadFile(args[i]);
-            return;
-        }
-    }
+    const QString f = FindParamFile(QCoreApplication::arguments());
+    if (!f.isEmpty())
+        LoadFile(f);
 }

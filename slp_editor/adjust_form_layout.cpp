@@ -36,8 +36,9 @@ enum class TIcon
 
 void DrawArrow(QPainter& p, QPointF tip, qreal dx, qreal dy, qreal size, const QColor& c)
 {
-    // A filled triangle pointing along (dx, dy) with its tip at `tip`.
-    const QPointF back(tip.x() - dx * size, tip.y() - dy * size);
+    // A filled triangle with its tip at `tip`; (dx, dy) points from the tip
+    // to the middle of its base.
+    const QPointF back(tip.x() + dx * size, tip.y() + dy * size);
     const QPointF side(-dy * size * 0.8, dx * size * 0.8);
     QPolygonF tri{tip, back + side, back - side};
     p.setPen(QPen(c.darker(140), 1));
@@ -603,6 +604,8 @@ void TAdjustForm::CreateCentralArea()
     listbox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     listbox->setUniformItemSizes(false);
     listbox->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    listbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // wide frames are cut off
+    listbox->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listbox->setItemDelegate(new TFrameListDelegate(this, listbox));
     listbox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(listbox, &QWidget::customContextMenuRequested, this,
