@@ -11,11 +11,13 @@
 #include <QUrl>
 
 #include "formats/bmp_list.h"
+#include "formats/xy_list.h"
 #include "slp_editor/slp_window_options.h"
 #include "ui/dialogs.h"
 #include "ui/error_guard.h"
-#include "ui/player_combo.h"
 #include "ui/about_form.h"
+#include "ui/color_swatch_delegate.h"
+#include "ui/player_combo.h"
 
 TAdjustForm::TAdjustForm(QWidget* parent) : QMainWindow(parent)
 {
@@ -36,6 +38,7 @@ TAdjustForm::TAdjustForm(QWidget* parent) : QMainWindow(parent)
     SaveDialog_Anchor.DefaultExt = QStringLiteral(".csv");
 
     Timer1 = new QTimer(this);
+    Timer1->setInterval(1000); // until the settings give the speed step's interval
     connect(Timer1, &QTimer::timeout, this, Guarded(this, &TAdjustForm::Timer1Timer));
 
     CreateActions();
@@ -48,6 +51,9 @@ TAdjustForm::TAdjustForm(QWidget* parent) : QMainWindow(parent)
     InitExportActions();
     InitToolActions();
 
+    // The player swatch runs from the item's corner to (height - 2) + 5 and
+    // the text follows two pixels after it.
+    SetColorSwatchStyle(ComboBox1, TSwatchStyle{5, 2, true, true});
     FillPlayerCombo(ComboBox1, false);
     setAcceptDrops(true);
     resize(821, 595);

@@ -16,22 +16,32 @@
 #include <QToolButton>
 
 #include "formats/bmp_list.h"
+#include "formats/xy_list.h"
 #include "formats/language.h"
-#include "formats/palette_folder.h"
 #include "platform/app_paths.h"
 #include "slp_editor/adjust_form.h"
 #include "slp_editor/color_value.h"
 #include "ui/dialogs.h"
 #include "ui/error_guard.h"
+#include "ui/palette_combo.h"
 
 namespace {
 
 // The largest frame the editor turns into a bitmap. A decoded row holds at
-// most kMaxFrameWidth values; the row count is bounded so that a damaged
-// frame record cannot ask for gigabytes.
-constexpr int kMaxFrameHeight = 8192;
+// most kMaxFrameWidth values; the pixel count is bounded as well so that a
+// damaged frame record cannot ask for gigabytes (game frames are far
+// smaller).
+constexpr long long kMaxFramePixels = 4096LL * 4096LL;
 
 QString DecodeErrorText() { return GetLangText(1, QStringLiteral("解码 SLP 图像出错!")); }
+
+[[noreturn]] void RaiseTooLarge(int index, const TfFrameInfo& info)
+{
+    RaiseError(DecodeErrorText() + QStringLiteral("\r\n\r\n(Frame %1 is %2 x %3 pixels, too large to show.)")
+                                       .arg(index)
+                                       .arg(info.Width)
+                                       .arg(info.Height));
+}
 
 } // namespace
 
@@ -64,8 +74,9 @@ void TAdjustForm::BuildBitmaps(TSlpFile& slp, TBmpList& bmps) const
     bmps.Clear();
     for (int i = 0; i < slp.Count(); ++i) {
         const TfFrameInfo& info = slp.Items(i)->FrameInfo();
-        if (info.Width < 0 || info.Height < 0 || info.Width > kMaxFrameWidth || info.Height > kMaxFrameHeight)
-            RaiseError(DecodeErrorText());
+        if (info.Width < 0 || info.Height < 0 || info.Width > kMaxFrameWidth ||
+            (long long)info.Width * info.Height > kMaxFramePixels)
+            RaiseTooLarge(i, info);
         TListColorArray values;
         try {
             values = slp.Draw(i);
@@ -349,16 +360,12 @@ int TAdjustForm::ScreenToImage(int v) const
 
 void TAdjustForm::LoadPaletteList()
 {
-    const QList<TPaletteChoice> choices = ListPalettes(ExeDir() + QStringLiteral("Palettes"));
+    // "AOE2" first, then one item per palette file; PaletteList holds the
+    // files' paths in the same order, after the built-in palette.
     const QSignalBlocker block(ComboBox2);
-    ComboBox2->clear();
-    ComboBox2->addItem(QStringLiteral("AOE2"));
-    for (const TPaletteChoice& c : choices) {
-        if (c.Path.isEmpty())
-            continue; // the built-in palette is item 0 already
-        PaletteList << c.Path;
-        ComboBox2->addItem(c.Name);
-    }
+    const QList<TPaletteChoice> choices = FillPaletteCombo(ComboBox2, ExeDir());
+    for (qsizetype i = 1; i < choices.size(); ++i)
+        PaletteList << choices[i].Path;
     ComboBox2->setCurrentIndex(0);
 }
 

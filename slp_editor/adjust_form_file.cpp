@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include "formats/bmp_list.h"
+#include "formats/xy_list.h"
 #include "formats/language.h"
 #include "slp_editor/adjust_form.h"
 #include "ui/dialogs.h"

@@ -22,7 +22,6 @@
 #include "formats/language.h"
 #include "slp_editor/adjust_form.h"
 #include "ui/error_guard.h"
-#include "ui/player_combo.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 
 #include "slp_editor/adjust_form.h"
 #include "slp_editor/slp_window_options.h"
-#include "platform/app_paths.h"
 #include "ui/error_guard.h"
 
-QString TAdjustForm::SettingsFileName() { return ExeDir() + QStringLiteral("SLP Editor.ini"); }
+// "SLP Editor.ini" beside the executable (or in the per-user settings
+// folder when the executable's folder is read-only).
+QString TAdjustForm::SettingsFileName() { return SLPWindowOptionsFilePath(); }
 
 void TAdjustForm::LoadSettings()
 {

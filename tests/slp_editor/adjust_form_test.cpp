@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "formats/bmp_list.h"
+#include "formats/xy_list.h"
 #include "formats/palette.h"
 #include "platform/app_paths.h"
 #include "slp_editor/adjust_form.h"
@@ -307,20 +308,25 @@ TEST_F(AdjustFormTest, AFileThatFailsToLoadLeavesTheOpenDocumentAsItWas)
     }
 }
 
-TEST_F(AdjustFormTest, ADecodeFailureIsReportedWithItsText)
+TEST_F(AdjustFormTest, AFrameTooLargeToShowIsReportedAndNothingChanges)
 {
     MakeForm();
     const QString good = WriteFile(QStringLiteral("good.slp"), BuildSlp(ThreeFrames()));
-    QByteArray huge = BuildSlp({SolidFrame(2, 2, 20, 0, 0)});
-    Set32(huge, 32 + 20, 50000000);
-    const QString bad = WriteFile(QStringLiteral("tall.slp"), huge);
+    // 4096 rows of one pixel each, declared 8192 pixels wide: a valid file,
+    // but a bitmap of 32 million pixels.
+    QByteArray big = BuildSlp({SolidFrame(1, 4096, 20, 0, 0)});
+    Set32(big, 32 + 16, 8192);
+    const QString bad = WriteFile(QStringLiteral("big.slp"), big);
     Form->LoadFile(good);
     DialogAnswers.push_back({{bad}, QString()});
     Form->actOpen->trigger();
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].Icon, QMessageBox::Critical);
+    EXPECT_TRUE(Boxes[0].Text.startsWith(QStringLiteral("解码 SLP 图像出错!")));
+    EXPECT_TRUE(Boxes[0].Text.contains(QStringLiteral("8192 x 4096")));
     ExpectInStep(3);
     EXPECT_EQ(Form->GetFileName(), good);
+    EXPECT_EQ(Form->RecordFiles, QStringList{good});
 }
 
 // ---- The unsaved-changes question ----
@@ -812,10 +818,8 @@ TEST_F(AdjustFormTest, CommandsOfLaterWorkAreThereButDisabled)
         EXPECT_TRUE(a->isEnabled());
 }
 
-TEST_F(AdjustFormTest, ScreenshotWithASpriteOpen)
+TEST_F(AdjustFormTest, ScreenshotWithASpriteOpenAndNothingClipped)
 {
-    // Not a check: a picture of the window for a person to look at.
-    QDir(Dir.path()).mkdir(QStringLiteral("Palettes"));
     MakeForm();
     std::vector<TTestFrame> frames;
     for (int k = 0; k < 8; ++k) {
@@ -828,18 +832,30 @@ TEST_F(AdjustFormTest, ScreenshotWithASpriteOpen)
             for (int x = 0; x < w; ++x) {
                 const int dx = x - 20, dy = y - 22 + (k % 4) - 2;
                 if (dx * dx + dy * dy < 300)
-                    f.Rows[y][x] = (dx * dx + dy * dy < 90) ? 1000 + (k % 8) : 66 + (x + y) % 5;
+                    f.Rows[y][x] = (dx * dx + dy * dy < 90) ? 1000 + k : 66 + (x + y) % 5;
             }
         frames.push_back(f);
     }
+    Form->resize(1000, 680);
     Form->LoadFile(WriteFile(QStringLiteral("unit.slp"), BuildSlp(frames)));
     Form->SetBlowup(1);
     Form->SyncControls();
     Form->listbox->item(1)->setSelected(true);
     QApplication::processEvents();
-    const QString out = qEnvironmentVariable("ZP_SCREENSHOT_DIR");
-    if (!out.isEmpty())
-        Form->grab().save(out + QStringLiteral("/slp_editor.png"));
+
+    // Every control of the left panel gets at least the room it asks for.
+    for (QWidget* w : Form->Panel1->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !(qobject_cast<QToolButton*>(w) || qobject_cast<QLabel*>(w) ||
+                                 qobject_cast<QComboBox*>(w) || qobject_cast<QSlider*>(w)))
+            continue;
+        SCOPED_TRACE(w->metaObject()->className());
+        EXPECT_GE(w->width(), w->minimumSizeHint().width());
+        EXPECT_GE(w->height(), w->minimumSizeHint().height());
+    }
+    // A picture of the window beside the test program, for a person to look at.
+    const QString out = QDir::current().absoluteFilePath(QStringLiteral("grab-slp-editor.png"));
+    ASSERT_TRUE(Form->grab().save(out));
+    std::printf("SLP Editor window grabbed to %s\n", qPrintable(out));
 }
 
 TEST(AdjustFormParams, TheFirstExistingSlpArgumentIsOpened)
