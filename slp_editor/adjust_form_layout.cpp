@@ -609,8 +609,8 @@ void TAdjustForm::CreateCentralArea()
     listbox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(listbox, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(listbox->viewport()->mapToGlobal(pos)); });
+    // A click or a key that moves the current item shows that frame.
     connect(listbox, &QListWidget::currentRowChanged, this, Guarded(this, &TAdjustForm::listboxClick));
-    connect(listbox, &QListWidget::itemClicked, this, Guarded(this, &TAdjustForm::listboxClick));
     listLayout->addWidget(listbox, 1);
     Panel6 = new QLabel(QStringLiteral("0"), Panel3);
     Panel6->setObjectName(QStringLiteral("Panel6"));
