@@ -739,6 +739,32 @@ TEST_F(AdjustFormTest, SettingsAreWrittenOnCloseAndAppliedAtTheNextShow)
     EXPECT_EQ(Form->N17->actions().size(), 1);
 }
 
+TEST_F(AdjustFormTest, AMaximizedWindowKeepsTheBoundsOfItsLastNormalClose)
+{
+    MakeForm();
+    Form->setGeometry(50, 60, 700, 500);
+    ASSERT_TRUE(Form->close());
+    Form.reset();
+
+    MakeForm();
+    EXPECT_EQ(Form->geometry(), QRect(50, 60, 700, 500));
+    EXPECT_FALSE(Form->isMaximized());
+    Form->setWindowState(Qt::WindowMaximized);
+    ASSERT_TRUE(Form->close());
+    Form.reset();
+
+    TSLPWindowOptions stored;
+    QStringList records;
+    stored.RecordFile = &records;
+    stored.LoadFromFile(TAdjustForm::SettingsFileName());
+    EXPECT_TRUE(stored.WindowsMax());
+    EXPECT_EQ(QRect(stored.WindowsLeft(), stored.WindowsTop(), stored.WindowsWidth(), stored.WindowsHeight()),
+              QRect(50, 60, 700, 500));
+
+    MakeForm();
+    EXPECT_TRUE(Form->windowState() & Qt::WindowMaximized);
+}
+
 TEST_F(AdjustFormTest, WithoutASettingsFileTheDefaultsApply)
 {
     MakeForm();
