@@ -53,7 +53,7 @@ TAdjustForm::TAdjustForm(QWidget* parent) : QMainWindow(parent)
 
     // The player swatch runs from the item's corner to (height - 2) + 5 and
     // the text follows two pixels after it.
-    SetColorSwatchStyle(ComboBox1, TSwatchStyle{5, 2, true, true});
+    SetColorSwatchStyle(ComboBox1, TSwatchStyle{5, 2, false, true});
     FillPlayerCombo(ComboBox1, false);
     setAcceptDrops(true);
     resize(821, 595);
