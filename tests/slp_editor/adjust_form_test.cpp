@@ -644,6 +644,38 @@ TEST_F(AdjustFormTest, SettingsRebuildTheBitmapsButValuesBeyondThePaletteStayBac
     EXPECT_TRUE(Form->actShowRim->isChecked());
 }
 
+TEST_F(AdjustFormTest, TheColourCommandsGoThroughTheColourDialog)
+{
+    MakeForm();
+    Form->LoadFile(WriteFile(QStringLiteral("a.slp"), BuildSlp(ThreeFrames())));
+    QColor offered;
+    bool accept = true;
+    SetColorDialogHandler([&](QColor& c) {
+        offered = c;
+        if (accept)
+            c = QColor(1, 2, 3);
+        return accept;
+    });
+    Form->actSelectBgColor->trigger();
+    EXPECT_EQ(offered, ColorValueToQColor(0x6A6F11));
+    EXPECT_EQ(Form->FBmpBgColor, 0x030201u);
+    EXPECT_EQ(Form->BmpList->Items(0)->pixel(0, 0), qRgb(1, 2, 3));
+    EXPECT_EQ(Form->Panel4->palette().color(QPalette::Window), QColor(1, 2, 3));
+
+    // The same colour again rebuilds nothing.
+    const TBmpList* before = Form->BmpList.get();
+    Form->actSelectBgColor->trigger();
+    EXPECT_EQ(Form->BmpList.get(), before);
+
+    accept = false;
+    Form->actSelectPointColor->trigger();
+    EXPECT_EQ(Form->FxyColor, 0x8CF2FBu);
+    accept = true;
+    Form->actSelectPointColor->trigger();
+    EXPECT_EQ(Form->FxyColor, 0x030201u);
+    EXPECT_EQ(Form->BmpList.get(), before);
+}
+
 TEST_F(AdjustFormTest, ListItemsAreAsHighAsTheirFramesUpTo255)
 {
     MakeForm();
