@@ -914,6 +914,8 @@ TEST_F(AdjustFormTest, ScreenshotWithASpriteOpenAndNothingClipped)
     const QString out = QDir::current().absoluteFilePath(QStringLiteral("grab-slp-editor.png"));
     ASSERT_TRUE(Form->grab().save(out));
     std::printf("SLP Editor window grabbed to %s\n", qPrintable(out));
+    Form->N1->adjustSize();
+    ASSERT_TRUE(Form->N1->grab().save(QDir::current().absoluteFilePath(QStringLiteral("grab-slp-editor-file-menu.png"))));
 }
 
 TEST(AdjustFormParams, TheFirstExistingSlpArgumentIsOpened)
