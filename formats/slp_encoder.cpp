@@ -43,7 +43,8 @@ bool RowDiffers(const uchar* row, int width, int bg)
 
 bool ColumnDiffers(const QImage& bmp, int column, int bg)
 {
-    for (int y = 0; y < bmp.height(); ++y)
+    const int h = bmp.height();
+    for (int y = 0; y < h; ++y)
         if (bmp.constScanLine(y)[column] != bg)
             return true;
     return false;
@@ -431,11 +432,12 @@ int TSlpFrameBuilder::DetectBackgroundIndex(const QImage& bmp)
 {
     if (bmp.width() < 1 || bmp.height() < 1 || bmp.format() != QImage::Format_Indexed8)
         return -1;
+    const int w = bmp.width();
     int counts[256] = {};
-    int order[256];
+    int order[256] = {};
     int seen = 0;
     auto addRow = [&](const uchar* row) {
-        for (int x = 0; x < bmp.width(); ++x) {
+        for (int x = 0; x < w; ++x) {
             if (counts[row[x]]++ == 0)
                 order[seen++] = row[x];
         }
@@ -511,7 +513,10 @@ TListColorArray BuildRimMask(const QImage& bmp, int seedX, int seedY)
     if (seedX < 0 || seedY < 0 || seedX >= w || seedY >= h || bmp.format() != QImage::Format_Indexed8)
         return TListColorArray();
     TListColorArray mask(h, w, 0);
-    const uchar seed = bmp.constScanLine(seedY)[seedX];
+    const uchar* bits = bmp.constBits();
+    const qsizetype stride = bmp.bytesPerLine();
+    auto line = [&](int y) { return bits + stride * y; };
+    const uchar seed = line(seedY)[seedX];
 
     // Fill the seed's connected area span by span: the stack holds one entry
     // per span still to look at, far fewer than one per pixel.
@@ -521,7 +526,7 @@ TListColorArray BuildRimMask(const QImage& bmp, int seedX, int seedY)
         const auto [x, y] = stack.back();
         stack.pop_back();
         int16_t* m = mask[y];
-        const uchar* row = bmp.constScanLine(y);
+        const uchar* row = line(y);
         if (m[x] != 0 || row[x] != seed)
             continue;
         int left = x;
@@ -530,37 +535,46 @@ TListColorArray BuildRimMask(const QImage& bmp, int seedX, int seedY)
         int right = x;
         while (right < w - 1 && m[right + 1] == 0 && row[right + 1] == seed)
             ++right;
-        for (int i = left; i <= right; ++i)
-            m[i] = -1;
+        std::fill(m + left, m + right + 1, int16_t(-1));
         for (int ny : {y - 1, y + 1}) {
             if (ny < 0 || ny >= h)
                 continue;
             const int16_t* nm = mask[ny];
-            const uchar* nrow = bmp.constScanLine(ny);
-            bool inSpan = false;
-            for (int i = left; i <= right; ++i) {
-                const bool open = nm[i] == 0 && nrow[i] == seed;
-                if (open && !inSpan)
-                    stack.emplace_back(i, ny);
-                inSpan = open;
+            const uchar* nrow = line(ny);
+            // Queue the first pixel of every open span next to this one.
+            auto open = [&](int i) { return (nm[i] == 0) & (nrow[i] == seed); };
+            int i = left;
+            while (i <= right) {
+                while (i <= right && !open(i))
+                    ++i;
+                if (i > right)
+                    break;
+                stack.emplace_back(i, ny);
+                while (i <= right && open(i))
+                    ++i;
             }
         }
     }
 
     // A reached pixel is a rim pixel when a neighbour inside the picture has
-    // another index; the picture's edge itself makes no rim.
+    // another index; the picture's edge itself makes no rim. A neighbour
+    // outside the picture is stood in for by the pixel itself, which holds
+    // the seed index wherever the question is asked.
     for (int y = 0; y < h; ++y) {
         int16_t* m = mask[y];
-        const uchar* row = bmp.constScanLine(y);
-        const uchar* above = y > 0 ? bmp.constScanLine(y - 1) : nullptr;
-        const uchar* below = y < h - 1 ? bmp.constScanLine(y + 1) : nullptr;
-        for (int x = 0; x < w; ++x) {
-            if (m[x] != -1)
-                continue;
-            if ((above && above[x] != seed) || (x > 0 && row[x - 1] != seed) ||
-                (x < w - 1 && row[x + 1] != seed) || (below && below[x] != seed))
+        const uchar* row = line(y);
+        const uchar* above = y > 0 ? line(y - 1) : row;
+        const uchar* below = y < h - 1 ? line(y + 1) : row;
+        auto mark = [&](int x, int left, int right) {
+            const bool differs = (above[x] != seed) | (below[x] != seed) | (row[left] != seed) | (row[right] != seed);
+            if (m[x] == -1 && differs)
                 m[x] = 1;
-        }
+        };
+        mark(0, 0, std::min(1, w - 1));
+        for (int x = 1; x < w - 1; ++x)
+            mark(x, x - 1, x + 1);
+        if (w > 1)
+            mark(w - 1, w - 2, w - 1);
     }
     return mask;
 }
@@ -569,11 +583,13 @@ bool IsShadowBitmap(const QImage& bmp)
 {
     if (bmp.format() != QImage::Format_Indexed8)
         return false;
+    const int w = bmp.width();
+    const int h = bmp.height();
     int first = -1;
     int second = -1;
-    for (int y = 0; y < bmp.height(); ++y) {
+    for (int y = 0; y < h; ++y) {
         const uchar* row = bmp.constScanLine(y);
-        for (int x = 0; x < bmp.width(); ++x) {
+        for (int x = 0; x < w; ++x) {
             const int v = row[x];
             if (v == first || v == second)
                 continue;
