@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "formats/errors.h"
@@ -24,7 +25,7 @@ constexpr uint8_t kOutlineMany = 0x5E;
 constexpr int kMaxLongCount = 4095;
 constexpr int kMaxByteCount = 255;
 
-// The most extra background pixels the outline border adds in each direction.
+// The rows and columns of background the outline border adds on each side.
 struct TBorderGrowth
 {
     int Top = 0;
@@ -95,8 +96,8 @@ void CheckEncodableSize(long long w, long long h)
         RaiseError(QStringLiteral("The bitmap is too large to encode as a frame: %1 x %2 pixels").arg(w).arg(h));
 }
 
-// Collects one frame's row offsets, row edges and command bytes and turns
-// them into a TSlpFrame.
+// Collects one frame's row offsets, row edges and command bytes in the
+// command forms of the row decoder.
 class TFrameWriter
 {
 public:
