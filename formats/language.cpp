@@ -1,6 +1,56 @@
 #include "formats/language.h"
 
-QString GetLangText(int, const QString& builtIn) { return builtIn; }
+#include <QFileInfo>
+#include <QStringList>
+#include <memory>
 
-void InitLanguage(const QString&) {}
-void FreeLanguage() {}
+#include "formats/errors.h"
+#include "formats/text_file.h"
+
+namespace {
+// The one table of the process; absent until a language file is loaded.
+std::unique_ptr<QStringList>& LanguageList()
+{
+    static std::unique_ptr<QStringList> list;
+    return list;
+}
+} // namespace
+
+QString GetLangText(int number, const QString& builtIn)
+{
+    const auto& list = LanguageList();
+    if (list && number >= 0 && number < list->size())
+        return list->at(number);
+    return builtIn;
+}
+
+void LoadLanguageFile(const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        RaiseError(GetLangText(0, QString::fromUtf8("载入语言文件失败,文件不存在:")) + fileName);
+    QStringList lines = ReadTextLines(fileName);
+    auto& list = LanguageList();
+    if (!list)
+        list = std::make_unique<QStringList>();
+    *list = std::move(lines);
+}
+
+QString InitLanguage(const QString& folder)
+{
+    QString dir = folder;
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    const QString fileName = dir + QStringLiteral("Language.lg");
+    if (!QFileInfo::exists(fileName))
+        return {};
+    try {
+        LoadLanguageFile(fileName);
+    } catch (const std::exception& e) {
+        // Start-up goes on with the built-in texts rather than stopping the
+        // program over a damaged translation.
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+void FreeLanguage() { LanguageList().reset(); }

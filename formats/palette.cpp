@@ -1,6 +1,8 @@
 #include "formats/palette.h"
 
 #include "formats/errors.h"
+#include "formats/text_file.h"
+#include "formats/text_utils.h"
 
 const TAok_Palette DefaultPalette = {{
     {0x00, 0x00, 0x00}, {0x00, 0x4A, 0xA1}, {0x00, 0x61, 0x9B}, {0x00, 0x4A, 0xBB}, {0x00, 0x54, 0xB0}, {0x00, 0x5A, 0xB8}, {0x00, 0x6E, 0xB0}, {0x00, 0x6E, 0xBB},
@@ -46,6 +48,36 @@ QList<QRgb> PaletteToColorTable(const TAok_Palette& pal)
     return table;
 }
 
-void LoadPaletteFromLines(TAok_Palette&, const QStringList&) { RaiseError("file is invalid"); }
+void LoadPaletteFromLines(TAok_Palette& pal, const QStringList& lines)
+{
+    TAok_Palette result{};
+    int n = 0;
+    const bool isNumber = TryStrToInt(lines.size() >= 3 ? TrimBlanks(lines[2]) : QString(), n);
+    if (!isNumber || n < 1 || n > 256 || lines.size() < qsizetype(n) + 3 ||
+        TrimBlanks(lines[0]) != QLatin1String("JASC-PAL") || TrimBlanks(lines[1]) != QLatin1String("0100"))
+        RaiseError("file is invalid");
+    for (int i = 0; i < n; ++i) {
+        QString line = TrimBlanks(lines[i + 3]);
+        // Each value runs up to the next single blank; a line that runs out
+        // of blanks early leaves its entry black.
+        qsizetype blank = line.indexOf(QLatin1Char(' '));
+        if (blank < 0)
+            continue;
+        const int r = StrToInt(TrimBlanks(line.left(blank + 1)));
+        line.remove(0, blank + 1);
+        blank = line.indexOf(QLatin1Char(' '));
+        if (blank < 0)
+            continue;
+        const int g = StrToInt(TrimBlanks(line.left(blank + 1)));
+        line.remove(0, blank + 1);
+        const int b = StrToInt(TrimBlanks(line));
+        // Only the low eight bits count: 256 gives 0, -1 gives 255.
+        result[size_t(i)] = _tagRGB{uint8_t(r), uint8_t(g), uint8_t(b)};
+    }
+    pal = result;
+}
 
-void LoadPaletteFromFile(TAok_Palette&, const QString&) { RaiseError("file is invalid"); }
+void LoadPaletteFromFile(TAok_Palette& pal, const QString& fileName)
+{
+    LoadPaletteFromLines(pal, ReadTextLines(TrimBlanks(fileName)));
+}

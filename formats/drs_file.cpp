@@ -1,0 +1,476 @@
+#include "formats/drs_file.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <utility>
+
+#include "formats/errors.h"
+#include "formats/stream_io.h"
+
+namespace {
+
+const char* const SHandleNoAlloc = "Error: Handle no Alloc.";
+
+// The fixed texts of the two header flavours.
+const char kAoeCopyright[] = "Copyright (c) 1997 Ensemble Studios.\x1A";
+const char kSwbgCopyright[] = "Copyright (c) 2001 LucasArts Entertainment Company LLC\x1A";
+const char kVersion[] = "1.00";
+const char kAoeType[] = "tribe";
+const char kSwbgType[] = "swbg";
+
+// Where the fields of a header flavour lie.
+struct THeaderLayout
+{
+    int Size;
+    const char* Copyright;
+    int CopyrightWidth;
+    int VersionAt;
+    int TypeAt;
+    const char* Type;
+    int TableCountAt;
+    int FirstDataAt;
+};
+constexpr THeaderLayout kAoeLayout{kAoeHeaderSize, kAoeCopyright, 40, 40, 44, kAoeType, 56, 60};
+constexpr THeaderLayout kSwbgLayout{kSwbgHeaderSize, kSwbgCopyright, 60, 60, 64, kSwbgType, 76, 80};
+constexpr int kVersionWidth = 4;
+constexpr int kTypeWidth = 12;
+
+// The largest offset, size or file length the format's signed 32-bit fields hold.
+constexpr int64_t kFormatLimit = INT32_MAX;
+
+QString Damaged(const QString& detail) { return QStringLiteral("Damaged DRS archive: ") + detail; }
+
+// A field matches when its bytes up to the first zero byte (or all of them)
+// are exactly the text; what follows the first zero byte is not looked at.
+bool FieldIs(const uint8_t* field, int width, const char* text)
+{
+    const size_t len = strnlen(reinterpret_cast<const char*>(field), size_t(width));
+    return len == std::strlen(text) && std::memcmp(field, text, len) == 0;
+}
+
+bool HeaderIs(const uint8_t* h, const THeaderLayout& l)
+{
+    return FieldIs(h, l.CopyrightWidth, l.Copyright) && FieldIs(h + l.VersionAt, kVersionWidth, kVersion) &&
+           FieldIs(h + l.TypeAt, kTypeWidth, l.Type);
+}
+
+// Copies at most width bytes of the text and adds no terminator.
+void CopyStrToCharArray(uint8_t* field, int width, const char* text)
+{
+    std::memcpy(field, text, std::min(std::strlen(text), size_t(width)));
+}
+
+int32_t GetI32(const uint8_t* p) { return int32_t(GetLE32(p)); }
+void PutI32(uint8_t* p, int64_t v) { PutLE32(p, uint32_t(int32_t(v))); }
+
+} // namespace
+
+QString FileExtText(const TAOK_TableHeader& hd)
+{
+    return QString::fromLatin1(hd.FileExt, qsizetype(strnlen(hd.FileExt, sizeof hd.FileExt)));
+}
+
+// ---- TDrsTable ----
+
+void TDrsTable::CheckIndex(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        RaiseError(ListIndexError(Index));
+}
+
+void TDrsTable::AddEntries(const TAOK_TableEntries& Value) { FList.push_back(std::make_unique<TAOK_TableEntries>(Value)); }
+
+void TDrsTable::DeleteEntries(int Index)
+{
+    CheckIndex(Index);
+    FList.erase(FList.begin() + Index);
+}
+
+void TDrsTable::ReplaceEntries(int Index, int64_t Offset, int32_t Size)
+{
+    CheckIndex(Index);
+    FList[size_t(Index)]->Offset = Offset;
+    FList[size_t(Index)]->Size = Size;
+}
+
+void TDrsTable::Clear() { FList.clear(); }
+
+TAOK_TableEntries* TDrsTable::GetEntriesP(int Index) const
+{
+    CheckIndex(Index);
+    return FList[size_t(Index)].get();
+}
+
+int TDrsTable::IdIndexof(int ID) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (FList[size_t(i)]->ID == ID)
+            return i;
+    return -1;
+}
+
+// ---- TDrsFile ----
+
+TDrsFile::TDrsFile(TStoreEnvironment env) : FEnvironment(std::move(env)) {}
+
+TDrsFile::~TDrsFile() { FreeHandle(); }
+
+void TDrsFile::AddTable(const TAOK_TableHeader& hd) { FList.push_back(std::make_unique<TDrsTable>(hd)); }
+
+void TDrsFile::DeleteTable(int Index)
+{
+    if (Index < 0 || Index >= Count())
+        RaiseError(ListIndexError(Index));
+    FList.erase(FList.begin() + Index);
+}
+
+TDrsTable* TDrsFile::GetTable(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        RaiseError(ListIndexError(Index));
+    return FList[size_t(Index)].get();
+}
+
+void TDrsFile::CheckHandle() const
+{
+    if (!FHandle)
+        RaiseError(SHandleNoAlloc);
+}
+
+void TDrsFile::FreeHandle()
+{
+    FList.clear();
+    FHandle.reset();
+}
+
+void TDrsFile::SwapContent(TDrsFile& other)
+{
+    std::swap(FList, other.FList);
+    std::swap(FHandle, other.FHandle);
+    std::swap(FFileType, other.FFileType);
+}
+
+_TOffset TDrsFile::AddData(QIODevice& S)
+{
+    if (!FHandle)
+        FHandle = TDrsStore::Create(FEnvironment, 0);
+    return FHandle->AddData(S, uint64_t(kFormatLimit),
+                            QStringLiteral("The data is too large for an archive entry: an entry must stay below 2 GiB."));
+}
+
+QByteArray TDrsFile::ReadEntryData(const TAOK_TableEntries& e) const
+{
+    if (e.Offset < 0 || e.Size < 0)
+        RaiseError(SStreamReadError);
+    if (e.Size == 0)
+        return QByteArray();
+    CheckHandle();
+    return FHandle->ReadData(uint64_t(e.Offset), uint64_t(e.Size));
+}
+
+// ---- global index ----
+
+int TDrsFile::GetEntriesCount() const
+{
+    int n = 0;
+    for (const auto& t : FList)
+        n += t->Count();
+    return n;
+}
+
+void TDrsFile::GetIndexInfo(int Index, int& Table, int& IndexInTable) const
+{
+    Table = -1;
+    IndexInTable = -1;
+    if (Index < 0)
+        return;
+    int rest = Index;
+    for (int i = 0; i < Count(); ++i) {
+        const int n = FList[size_t(i)]->Count();
+        if (rest < n) {
+            Table = i;
+            IndexInTable = rest;
+            return;
+        }
+        rest -= n;
+    }
+}
+
+TAOK_TableEntries* TDrsFile::EntriesPByIndex(int Index) const
+{
+    int table, pos;
+    GetIndexInfo(Index, table, pos);
+    return table < 0 ? nullptr : FList[size_t(table)]->GetEntriesP(pos);
+}
+
+void TDrsFile::DeleteData(int Index)
+{
+    int table, pos;
+    GetIndexInfo(Index, table, pos);
+    if (table >= 0)
+        FList[size_t(table)]->DeleteEntries(pos);
+}
+
+TAOK_TableEntries* TDrsFile::EntriesPByID(int ID) const
+{
+    for (const auto& t : FList) {
+        const int i = t->IdIndexof(ID);
+        if (i >= 0)
+            return t->GetEntriesP(i);
+    }
+    return nullptr;
+}
+
+int TDrsFile::GetHighID() const
+{
+    int high = -1;
+    for (const auto& t : FList)
+        for (int i = 0; i < t->Count(); ++i)
+            high = std::max(high, int(t->GetEntriesP(i)->ID));
+    return high;
+}
+
+QString TDrsFile::GetRealFileExt(const QString& S)
+{
+    qsizetype b = 0, e = S.size();
+    while (b < e && S[b].unicode() <= ' ')
+        ++b;
+    while (e > b && S[e - 1].unicode() <= ' ')
+        --e;
+    QString out = S.mid(b, e - b);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// ---- reader ----
+
+void TDrsFile::LoadFromFile(const QString& f)
+{
+    // Read-only, so a write-protected archive opens; the file is closed again
+    // as soon as its copy is in the store.
+    QFile file(f);
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseError(QStringLiteral("Cannot open file \"%1\". %2").arg(QFileInfo(f).absoluteFilePath(), file.errorString()));
+    LoadFromStream(file);
+}
+
+void TDrsFile::LoadFromStream(QIODevice& S)
+{
+    // Everything is read into a fresh archive and swapped in only when the
+    // whole load succeeded, so a bad file leaves the open one as it was.
+    TDrsFile fresh(FEnvironment);
+    const qint64 size = S.isSequential() ? 0 : std::max<qint64>(S.size(), 0);
+    fresh.FHandle = TDrsStore::Create(FEnvironment, uint64_t(size));
+    fresh.FHandle->AddData(S);
+    fresh.ReadIndex();
+    SwapContent(fresh);
+}
+
+void TDrsFile::ReadIndex()
+{
+    CheckHandle();
+    FFileType = dftUNKOWN;
+    const TDrsStore& store = *FHandle;
+    const uint64_t len = store.Size();
+    const QString tooShort = QStringLiteral("The file is too short to be a DRS archive.");
+
+    uint8_t h[kSwbgHeaderSize];
+    if (len < uint64_t(kAoeHeaderSize))
+        RaiseError(tooShort);
+    store.ReadAt(0, h, kAoeHeaderSize);
+    const THeaderLayout* layout = nullptr;
+    if (HeaderIs(h, kAoeLayout)) {
+        layout = &kAoeLayout;
+    } else {
+        if (len < uint64_t(kSwbgHeaderSize))
+            RaiseError(tooShort);
+        store.ReadAt(0, h, kSwbgHeaderSize);
+        if (!HeaderIs(h, kSwbgLayout))
+            return; // not an archive of either flavour: an empty one
+        layout = &kSwbgLayout;
+    }
+    const TDrsFileType type = layout == &kAoeLayout ? dftAOE : dftSWBG;
+    const int64_t tableCount = GetI32(h + layout->TableCountAt);
+    if (tableCount <= 0) {
+        FFileType = type;
+        return;
+    }
+
+    // Every count and offset is checked against the file's length before
+    // anything is read or allocated for it.
+    const uint64_t listsAt = uint64_t(layout->Size);
+    if (uint64_t(tableCount) * kDrsRecordSize > len - listsAt)
+        RaiseError(Damaged(QStringLiteral("its table list runs past the end of the file.")));
+    const QByteArray headers = store.ReadData(listsAt, uint64_t(tableCount) * kDrsRecordSize);
+    std::vector<TAOK_TableHeader> hds(static_cast<size_t>(tableCount));
+    uint64_t totalEntries = 0;
+    for (int64_t i = 0; i < tableCount; ++i) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(headers.constData()) + i * kDrsRecordSize;
+        TAOK_TableHeader& hd = hds[size_t(i)];
+        std::memcpy(hd.FileExt, p, 4);
+        hd.TableOffset = GetI32(p + 4);
+        hd.numFiles = GetI32(p + 8);
+        if (hd.numFiles <= 0)
+            continue; // an empty table
+        const uint64_t listSize = uint64_t(hd.numFiles) * kDrsRecordSize;
+        if (hd.TableOffset < 0 || uint64_t(hd.TableOffset) > len || listSize > len - uint64_t(hd.TableOffset))
+            RaiseError(Damaged(QStringLiteral("the entry list of table %1 runs past the end of the file.").arg(i + 1)));
+        // Lists may lie anywhere, but together they cannot hold more records
+        // than the file has room for; this also bounds what is allocated.
+        totalEntries += uint64_t(hd.numFiles);
+        if (totalEntries * kDrsRecordSize > len || totalEntries > uint64_t(INT32_MAX))
+            RaiseError(Damaged(QStringLiteral("its entry lists hold more entries than the file has room for.")));
+    }
+
+    for (int64_t i = 0; i < tableCount; ++i) {
+        const TAOK_TableHeader& hd = hds[size_t(i)];
+        AddTable(hd);
+        if (hd.numFiles <= 0)
+            continue;
+        TDrsTable& table = *FList.back();
+        const QByteArray list = store.ReadData(uint64_t(hd.TableOffset), uint64_t(hd.numFiles) * kDrsRecordSize);
+        for (int32_t k = 0; k < hd.numFiles; ++k) {
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(list.constData()) + int64_t(k) * kDrsRecordSize;
+            TAOK_TableEntries e;
+            e.ID = GetI32(p);
+            e.Offset = GetI32(p + 4);
+            e.Size = GetI32(p + 8);
+            if (e.Size < 0)
+                RaiseError(Damaged(QStringLiteral("entry %1 of table %2 has a negative size.").arg(k + 1).arg(i + 1)));
+            if (e.Offset < 0 || uint64_t(e.Offset) > len || uint64_t(e.Size) > len - uint64_t(e.Offset))
+                RaiseError(Damaged(QStringLiteral("entry %1 of table %2 lies outside the file.").arg(k + 1).arg(i + 1)));
+            // The store is a verbatim copy of the file, so the file offset is
+            // also the entry's position in the store.
+            table.AddEntries(e);
+        }
+    }
+    FFileType = type;
+}
+
+// ---- writer ----
+
+namespace {
+
+// What a save will write, worked out (and checked) before any byte goes out.
+struct TSavePlan
+{
+    const THeaderLayout* Layout = nullptr;
+    std::vector<const TDrsTable*> Tables; // those with entries
+    int64_t TableCount = 0;
+    int64_t EntryCount = 0;
+    int64_t FirstData = 0;
+};
+
+} // namespace
+
+static TSavePlan PlanSave(const std::vector<std::unique_ptr<TDrsTable>>& list, TDrsFileType type,
+                          const TDrsStore* store)
+{
+    TSavePlan plan;
+    plan.Layout = type == dftSWBG ? &kSwbgLayout : &kAoeLayout;
+    const uint64_t storeSize = store ? store->Size() : 0;
+    int64_t dataSize = 0;
+    for (size_t t = 0; t < list.size(); ++t) {
+        const TDrsTable& table = *list[t];
+        if (table.Count() == 0)
+            continue;
+        plan.Tables.push_back(&table);
+        plan.EntryCount += table.Count();
+        for (int i = 0; i < table.Count(); ++i) {
+            const TAOK_TableEntries& e = *table.GetEntriesP(i);
+            const bool inside = e.Size == 0 || (e.Size > 0 && e.Offset >= 0 && uint64_t(e.Offset) <= storeSize &&
+                                                uint64_t(e.Size) <= storeSize - uint64_t(e.Offset));
+            if (!inside)
+                RaiseError(QStringLiteral("Cannot save the archive: entry %1 of table %2 lies outside its data.")
+                               .arg(i + 1)
+                               .arg(t + 1));
+            dataSize += e.Size;
+            // Refuse as soon as the sum leaves the format, before it can grow further.
+            if (dataSize > kFormatLimit)
+                break;
+        }
+        if (dataSize > kFormatLimit)
+            break;
+    }
+    plan.TableCount = int64_t(plan.Tables.size());
+    plan.FirstData = plan.Layout->Size + kDrsRecordSize * (plan.TableCount + plan.EntryCount);
+    if (dataSize > kFormatLimit || plan.FirstData + dataSize > kFormatLimit)
+        RaiseError(QStringLiteral("The archive is too large to save: a DRS archive must stay below 2 GiB."));
+    return plan;
+}
+
+void TDrsFile::SaveToFile(const QString& f)
+{
+    PlanSave(FList, FFileType, FHandle.get()); // refuse before a file is made
+    const QString shown = QFileInfo(f).absoluteFilePath();
+    QSaveFile file(f);
+    if (!file.open(QIODevice::WriteOnly))
+        RaiseError(QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file.errorString()));
+    SaveToStream(file);
+    if (!file.commit())
+        RaiseError(QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file.errorString()));
+}
+
+void TDrsFile::SaveToStream(QIODevice& S)
+{
+    const TSavePlan plan = PlanSave(FList, FFileType, FHandle.get());
+    const THeaderLayout& l = *plan.Layout;
+
+    // Header, table headers and entry lists are laid out in one block: each
+    // list follows the previous one, and the entries' bytes follow the lists
+    // in the same order, so every offset is known before the first write.
+    QByteArray head(qsizetype(plan.FirstData), '\0');
+    uint8_t* p = reinterpret_cast<uint8_t*>(head.data());
+    CopyStrToCharArray(p, l.CopyrightWidth, l.Copyright);
+    CopyStrToCharArray(p + l.VersionAt, kVersionWidth, kVersion);
+    CopyStrToCharArray(p + l.TypeAt, kTypeWidth, l.Type);
+    PutI32(p + l.TableCountAt, plan.TableCount);
+    PutI32(p + l.FirstDataAt, plan.FirstData);
+
+    int64_t headerAt = l.Size;
+    int64_t listAt = l.Size + kDrsRecordSize * plan.TableCount;
+    int64_t dataAt = plan.FirstData;
+    for (const TDrsTable* table : plan.Tables) {
+        uint8_t* hd = p + headerAt;
+        std::memcpy(hd, table->TableHeader().FileExt, 4);
+        PutI32(hd + 4, listAt);
+        PutI32(hd + 8, table->Count());
+        headerAt += kDrsRecordSize;
+        for (int i = 0; i < table->Count(); ++i) {
+            const TAOK_TableEntries& e = *table->GetEntriesP(i);
+            uint8_t* rec = p + listAt;
+            PutI32(rec, e.ID);
+            PutI32(rec + 4, dataAt);
+            PutI32(rec + 8, e.Size);
+            listAt += kDrsRecordSize;
+            dataAt += e.Size;
+        }
+    }
+
+    if (!S.isSequential() && !S.seek(0))
+        RaiseError(SStreamWriteError);
+    WriteExact(S, head);
+    // A file being saved is synced to disk before it replaces the old one.
+    // Asking the kernel to start writing every few MiB lets most of that
+    // disk work overlap the copying instead of following it.
+    QFileDevice* file = dynamic_cast<QFileDevice*>(&S);
+    constexpr qint64 kWritebackStep = qint64(8) << 20;
+    qint64 started = 0;
+    for (const TDrsTable* table : plan.Tables)
+        for (int i = 0; i < table->Count(); ++i) {
+            const TAOK_TableEntries& e = *table->GetEntriesP(i);
+            if (e.Size > 0)
+                FHandle->CopyTo(uint64_t(e.Offset), uint64_t(e.Size), S);
+            if (file && file->handle() >= 0 && file->pos() - started >= kWritebackStep) {
+                if (!file->flush())
+                    RaiseError(SStreamWriteError);
+                ::sync_file_range(file->handle(), started, file->pos() - started, SYNC_FILE_RANGE_WRITE);
+                started = file->pos();
+            }
+        }
+}

@@ -1,0 +1,131 @@
+#include "formats/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+
+#include "formats/errors.h"
+
+QString FileOpenErrorText(const QString& fileName, const QString& reason)
+{
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+QString FileCreateErrorText(const QString& fileName, const QString& reason)
+{
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+QString DecodeGbk(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    iconv_t cd = iconv_open("UTF-8", "GBK");
+    if (cd == iconv_t(-1))
+        return QString::fromLatin1(bytes); // no converter: keep the bytes visible rather than fail
+    QByteArray out;
+    // GBK characters are at most two bytes and become at most three UTF-8
+    // bytes, so twice the input plus room for replacements always suffices.
+    out.resize(bytes.size() * 2 + 16);
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char* dst = out.data();
+    size_t dstLeft = size_t(out.size());
+    static const char kReplacement[] = "\xEF\xBF\xBD";
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &dst, &dstLeft) != size_t(-1))
+            break;
+        if (errno == E2BIG) {
+            const qsizetype used = dst - out.data();
+            out.resize(out.size() * 2);
+            dst = out.data() + used;
+            dstLeft = size_t(out.size() - used);
+            continue;
+        }
+        // A byte that starts no valid character (EILSEQ), or a character cut
+        // off by the end of the file (EINVAL): mark it and go on.
+        if (dstLeft < 3) {
+            const qsizetype used = dst - out.data();
+            out.resize(out.size() + 16);
+            dst = out.data() + used;
+            dstLeft = size_t(out.size() - used);
+        }
+        memcpy(dst, kReplacement, 3);
+        dst += 3;
+        dstLeft -= 3;
+        ++in;
+        --inLeft;
+    }
+    iconv_close(cd);
+    out.resize(dst - out.data());
+    return QString::fromUtf8(out);
+}
+
+QString DecodeText(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder d(QStringConverter::Utf16LE);
+        return d(QByteArrayView(bytes).sliced(2));
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder d(QStringConverter::Utf16BE);
+        return d(QByteArrayView(bytes).sliced(2));
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return DecodeGbk(bytes);
+}
+
+QStringList DecodeTextLines(const QByteArray& bytes)
+{
+    const QString text = DecodeText(bytes);
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+QStringList ReadTextLines(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        RaiseError(FileOpenErrorText(fileName, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        RaiseError(FileOpenErrorText(fileName, f.errorString()));
+    return DecodeTextLines(bytes);
+}
+
+void WriteTextLines(const QString& fileName, const QStringList& lines, const QString& lineBreak)
+{
+    QByteArray bytes;
+    const QByteArray brk = lineBreak.toUtf8();
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += brk;
+    }
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        RaiseError(FileCreateErrorText(fileName, f.errorString()));
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        RaiseError(FileCreateErrorText(fileName, f.errorString()));
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The one reader and writer of the suite's text files: palettes, annotation
+// and anchor lists, the language file and the settings files.
+//
+// Reading: a byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE; without
+// one, text that is valid UTF-8 is taken as UTF-8 and anything else as the
+// legacy Simplified-Chinese code page GBK, which the older files were written
+// in. Lines end at CR LF, CR or LF; a break at the very end makes no extra
+// empty line. Writing: UTF-8 without a mark.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Reads a text file as lines; throws TException when it cannot be read.
+QStringList ReadTextLines(const QString& fileName);
+// Decodes file bytes by the rules above and splits them into lines.
+QStringList DecodeTextLines(const QByteArray& bytes);
+// Decodes file bytes into one text (no line splitting).
+QString DecodeText(const QByteArray& bytes);
+// Bytes in the legacy code page, converted; invalid sequences become U+FFFD.
+QString DecodeGbk(const QByteArray& bytes);
+
+// Writes the lines as UTF-8, each followed by `lineBreak`, replacing the file
+// atomically; throws TException when it cannot be written.
+void WriteTextLines(const QString& fileName, const QStringList& lines, const QString& lineBreak = "\r\n");
+
+// The texts of the file errors.
+QString FileOpenErrorText(const QString& fileName, const QString& reason);
+QString FileCreateErrorText(const QString& fileName, const QString& reason);
