@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "formats/palette.h"
@@ -70,6 +71,36 @@ enum TFileVersion
     fvAoe1 = 2
 };
 
+// Fills n 16-bit values with v, in vector-wide stores.
+void FillInt16(int16_t* d, size_t n, int16_t v);
+
+// Leaves the values of a vector uninitialised when it grows, for buffers
+// that are filled right after.
+template <class T>
+struct TNoInitAllocator : std::allocator<T>
+{
+    template <class U>
+    struct rebind
+    {
+        using other = TNoInitAllocator<U>;
+    };
+    TNoInitAllocator() = default;
+    template <class U>
+    TNoInitAllocator(const TNoInitAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+};
+
 // A decoded frame (or a rim mask): one row of signed 16-bit values per frame
 // row. Each row holds exactly Width() values, the frame's own width; a value
 // above -1 is a palette index, anything else means nothing is drawn.
@@ -77,10 +108,9 @@ class TListColorArray
 {
 public:
     TListColorArray() = default;
-    TListColorArray(int rows, int width, int16_t fill)
-        : FRows(rows < 0 ? 0 : rows), FWidth(width < 0 ? 0 : width),
-          FData(size_t(FRows) * size_t(FWidth), fill)
+    TListColorArray(int rows, int width, int16_t fill) : TListColorArray(rows, width)
     {
+        FillInt16(FData.data(), FData.size(), fill);
     }
     int Count() const { return FRows; }
     int Width() const { return FWidth; }
@@ -89,9 +119,21 @@ public:
     const int16_t* operator[](int row) const { return FData.data() + size_t(row) * size_t(FWidth); }
 
 private:
+    friend class TSlpFrame;
+    // Values left unset: the decoder writes every one of them. Debug builds
+    // fill them with a marker, so that a value the decoder misses shows.
+    TListColorArray(int rows, int width)
+        : FRows(rows < 0 ? 0 : rows), FWidth(width < 0 ? 0 : width), FData(size_t(FRows) * size_t(FWidth))
+    {
+#ifndef NDEBUG
+        FillInt16(FData.data(), FData.size(), kUnsetMarker);
+#endif
+    }
+    static constexpr int16_t kUnsetMarker = 0x5A5A;
+
     int FRows = 0;
     int FWidth = 0;
-    std::vector<int16_t> FData;
+    std::vector<int16_t, TNoInitAllocator<int16_t>> FData;
 };
 
 class TSlpFile;
@@ -132,12 +174,21 @@ public:
     TSlpFile(const TSlpFile&) = delete;
     TSlpFile& operator=(const TSlpFile&) = delete;
 
+    // Frees the frames; header, flavour, palette and settings stay.
     void Clear();
     void LoadFromFile(const QString& f);
+    // Replaces the frames with those of the SLP data that fills the stream
+    // from its first byte to its end. Every offset, count and size is
+    // checked against the data, and every row that drawing reads must end
+    // inside its frame's command block, so a loaded frame always draws. A
+    // damaged file raises a TException naming the frame and row; the frames
+    // read before the damage stay.
     void LoadFromStream(QIODevice& s);
     // Writes through a temporary file renamed over the target, so a failed
     // save leaves the old file as it was.
     void SaveToFile(const QString& f);
+    // Lays the frames out one after another, rebasing their offsets, and
+    // writes the sprite at the stream's position.
     void SaveToStream(QIODevice& s);
 
     void LoadPaletteFormFile(const QString& f);
@@ -145,6 +196,8 @@ public:
     // The palette as the colour table of an 8-bit QImage.
     QList<QRgb> CreatePaletteHandle() const;
 
+    // Decodes a frame with the file's player, rim colour, background value
+    // and draw mode; player colours may exceed 255 (player 7).
     TListColorArray Draw(int FrameIndex);
 
     // Encodes an 8-bit bitmap into a new frame and appends it. The bitmap
@@ -174,6 +227,7 @@ public:
     const TfHeader& Header() const { return FHD; }
 
 private:
+    void LoadFromBytes(const uint8_t* data, int64_t size);
     void UpdateOffsets();
     void CheckIndex(int index) const;
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include "formats/draw_helpers.h"
+#include "formats/errors.h"
+#include "formats/slp_file.h"
 
 namespace {
 
@@ -45,6 +49,131 @@ TEST(DrawHelpers, FillBitmapWithIndex)
         FillBitmapWithIndex(thin, 200);
         EXPECT_EQ(thin.pixelIndex(0, 0), 7) << s.width() << "x" << s.height();
     }
+}
+
+// One frame, 4 x 2: row 0 starts one pixel in and copies 10, 11; row 1 has a
+// player pixel with player byte 200 (beyond the palette with player 7), then
+// copies 7.
+QByteArray TwoRowSprite()
+{
+    QByteArray b;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.append(char(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        b.append(char(v));
+        b.append(char(v >> 8));
+    };
+    b.append("2.0N", 4);
+    put32(1);
+    b.append("ArtDesk 1.00 SLP Writer", 24); // with its terminating zero
+    put32(72);                               // command offset table
+    put32(64);                               // row edges
+    put32(0);
+    put32(0);
+    put32(4); // width
+    put32(2); // height
+    put32(0);
+    put32(0);
+    put16(1); // row 0: one transparent pixel first
+    put16(1);
+    put16(0);
+    put16(2);
+    put32(80);
+    put32(84);
+    b.append("\x08\x0A\x0B\x0F", 4);
+    b.append("\x16\xC8\x04\x07\x0F", 5);
+    return b;
+}
+
+QImage IndexedBitmap(int w, int h, uint8_t fill)
+{
+    QImage bmp(w, h, QImage::Format_Indexed8);
+    bmp.setColorTable(PaletteToColorTable(DefaultPalette));
+    bmp.fill(fill);
+    return bmp;
+}
+
+class DrawSlpFrame : public ::testing::Test
+{
+protected:
+    TSlpFile Slp;
+    void SetUp() override
+    {
+        QByteArray bytes = TwoRowSprite();
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        Slp.LoadFromStream(buf);
+        ASSERT_EQ(Slp.Count(), 1);
+        Slp.SetPlayerNumber(7);
+    }
+};
+
+TEST_F(DrawSlpFrame, WritesOnlyDrawnPixelsAtTheOffset)
+{
+    QImage bmp = IndexedBitmap(20, 5, 99);
+    DrawSlpFrameToBitmap(bmp, Slp, 0, 10, 1);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 20; ++x) {
+            int want = 99;
+            if (y == 1 && x == 11)
+                want = 10;
+            else if (y == 1 && x == 12)
+                want = 11;
+            else if (y == 2 && x == 11)
+                want = 7;
+            EXPECT_EQ(bmp.pixelIndex(x, y), want) << x << "," << y;
+        }
+}
+
+TEST_F(DrawSlpFrame, ValuesBeyondThePaletteAreDrawnAsNothing)
+{
+    // Player 7 turns player byte 200 into 328: no palette entry.
+    QImage bmp = IndexedBitmap(4, 2, 99);
+    DrawSlpFrameToBitmap(bmp, Slp, 0, 0, 0);
+    EXPECT_EQ(bmp.pixelIndex(0, 1), 99);
+    Slp.SetPlayerNumber(0); // 16 + 200 = 216 is a palette index
+    DrawSlpFrameToBitmap(bmp, Slp, 0, 0, 0);
+    EXPECT_EQ(bmp.pixelIndex(0, 1), 216);
+}
+
+TEST_F(DrawSlpFrame, BackgroundValueIsWrittenWhenItIsAnIndex)
+{
+    Slp.SetBgColor(255);
+    QImage bmp = IndexedBitmap(6, 3, 99);
+    DrawSlpFrameToBitmap(bmp, Slp, 0, 1, 0);
+    EXPECT_EQ(bmp.pixelIndex(0, 0), 99);
+    EXPECT_EQ(bmp.pixelIndex(1, 0), 255);
+    EXPECT_EQ(bmp.pixelIndex(2, 0), 10);
+    EXPECT_EQ(bmp.pixelIndex(5, 0), 99);
+    EXPECT_EQ(bmp.pixelIndex(1, 2), 99);
+}
+
+TEST_F(DrawSlpFrame, FramePartlyOutsideTheBitmapIsCut)
+{
+    QImage bmp = IndexedBitmap(3, 2, 99);
+    DrawSlpFrameToBitmap(bmp, Slp, 0, 1, 0);
+    EXPECT_EQ(bmp.pixelIndex(2, 0), 10);
+    DrawSlpFrameToBitmap(bmp, Slp, 0, -2, 0);
+    EXPECT_EQ(bmp.pixelIndex(0, 0), 11);
+    DrawSlpFrameToBitmap(bmp, Slp, 0, 1000000, 1000000);
+    DrawSlpFrameToBitmap(bmp, Slp, 0, -2147483647, 2147483647);
+}
+
+TEST_F(DrawSlpFrame, DecodingFailuresBecomeLanguageText6)
+{
+    QImage bmp = IndexedBitmap(4, 2, 99);
+    Slp.SetPlayerNumber(-1);
+    for (int frame : {0, 1, -1}) {
+        try {
+            DrawSlpFrameToBitmap(bmp, Slp, frame, 0, 0);
+            ADD_FAILURE() << frame;
+        } catch (const TException& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8("解码 SLP 图像出错!")) << frame;
+        }
+    }
+    EXPECT_EQ(bmp.pixelIndex(1, 0), 99);
 }
 
 } // namespace

@@ -1,0 +1,834 @@
+#include "formats/slp_file.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "formats/errors.h"
+#include "formats/stream_io.h"
+
+namespace {
+
+constexpr char kVersion[4] = {'2', '.', '0', 'N'};
+// Both comments are exactly 24 bytes with their zero padding.
+constexpr char kCommentAoe2[24] = "ArtDesk 1.00 SLP Writer";
+constexpr char kCommentAoe1[24] = "RGE RLE shape file\0\0\0\0\0";
+constexpr int64_t kHeaderSize = 32;
+constexpr int64_t kFrameInfoSize = 32;
+// Offsets in the file are 32-bit, so no sprite may grow past this.
+constexpr int64_t kMaxFileSize = 0xFFFFFFFFLL;
+
+QString FormatErrorText()
+{
+    return QString::fromUtf8("不正确的文件类型.或文件已损坏.") + QStringLiteral("\r\n\r\n(Incorrect file type or file is corrupted.)");
+}
+
+// Damage found in the structure of a file: the user sees the file-type
+// message first, then what exactly is wrong.
+[[noreturn]] void RaiseDamaged(const QString& detail)
+{
+    RaiseError(FormatErrorText() + QStringLiteral("\r\n\r\n") + detail);
+}
+
+QString FramePrefix(int index) { return QStringLiteral("Frame %1").arg(index); }
+
+TFileVersion DetectFlavour(const char* comment)
+{
+    if (std::memcmp(comment, kCommentAoe2, 23) == 0)
+        return fvAoe2;
+    if (std::memcmp(comment, kCommentAoe1, 24) == 0)
+        return fvAoe1;
+    return fvUnknow;
+}
+
+TfFrameInfo ParseFrameInfo(const uint8_t* p)
+{
+    TfFrameInfo fi;
+    fi.cmd_Table_Offset = GetLE32(p);
+    fi.OutLine_Table_Offset = GetLE32(p + 4);
+    fi.Palette_Offset = GetLE32(p + 8);
+    fi.properties = GetLE32(p + 12);
+    fi.Width = int32_t(GetLE32(p + 16));
+    fi.Height = int32_t(GetLE32(p + 20));
+    fi.HotspotX = int32_t(GetLE32(p + 24));
+    fi.HotspotY = int32_t(GetLE32(p + 28));
+    return fi;
+}
+
+void PutFrameInfo(uint8_t* p, const TfFrameInfo& fi)
+{
+    PutLE32(p, fi.cmd_Table_Offset);
+    PutLE32(p + 4, fi.OutLine_Table_Offset);
+    PutLE32(p + 8, fi.Palette_Offset);
+    PutLE32(p + 12, fi.properties);
+    PutLE32(p + 16, uint32_t(fi.Width));
+    PutLE32(p + 20, uint32_t(fi.Height));
+    PutLE32(p + 24, uint32_t(fi.HotspotX));
+    PutLE32(p + 28, uint32_t(fi.HotspotY));
+}
+
+void Seek(QIODevice& s, qint64 pos)
+{
+    if (!s.seek(pos))
+        RaiseError(SStreamReadError);
+}
+
+// --- Row decoding -------------------------------------------------------
+
+// Runs of one value; short runs stay scalar, longer ones go eight at a time
+// with a last store that may overlap the one before (same values, so harmless).
+inline void Fill16(int16_t* d, int64_t n, int16_t v)
+{
+#if defined(__SSE2__)
+    if (n >= 8) {
+        const __m128i vv = _mm_set1_epi16(v);
+        for (int64_t i = 0; i + 8 <= n; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), vv);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 8), vv);
+        return;
+    }
+#endif
+    for (int64_t i = 0; i < n; ++i)
+        d[i] = v;
+}
+
+// Widens bytes to 16-bit values plus `add` (0 for colours, the player base
+// for player colours). The overlapping tail recomputes the same values.
+inline void Widen16(int16_t* d, const uint8_t* s, int64_t n, int16_t add)
+{
+#if defined(__SSE2__)
+    if (n >= 8) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i a = _mm_set1_epi16(add);
+        int64_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi16(_mm_unpacklo_epi8(v, zero), a));
+        }
+        if (i < n) {
+            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + n - 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 8), _mm_add_epi16(_mm_unpacklo_epi8(v, zero), a));
+        }
+        return;
+    }
+#endif
+    for (int64_t i = 0; i < n; ++i)
+        d[i] = int16_t(s[i] + add);
+}
+
+// What one command byte means, looked up instead of branched on: random
+// command kinds would otherwise cost a mispredicted jump per command. Every
+// command becomes a run of n pixels of the value (source byte + add), where
+// the source steps through the payload for copies and stays on zeros
+// otherwise; add comes from the drawing's constants plus, for fills, the
+// value byte.
+enum : uint8_t
+{
+    kAddZero,
+    kAddPlayer,
+    kAddBg,
+    kAddShadow,
+    kAddRim
+};
+
+struct TCmd
+{
+    uint16_t N0 = 0;      // the count held in the command byte itself
+    uint16_t Len0 = 1;    // the bytes the command takes, apart from what its count byte adds
+    uint8_t NMask = 0;    // 0xFF when the next byte adds to the count
+    uint8_t LenMask = 0;  // 0xFF when it also adds to the bytes taken (copies with a count byte)
+    uint8_t Hdr = 1;      // bytes before the payload: the command and its count byte
+    uint8_t VMask = 0;    // 0xFF when the value byte at Hdr adds to the value (fills)
+    uint8_t AddSel = kAddBg;
+    uint8_t Copy = 0;     // 1 when the payload bytes are the values
+    uint8_t Outline = 0;
+    uint8_t End = 0;
+};
+
+using TCmdTable = std::array<TCmd, 256>;
+
+constexpr TCmd MakeCmd(unsigned b, int mode)
+{
+    const bool primary = mode != dmOnlyRim;
+    const bool rim = mode != dmOnlyPrimary;
+    TCmd c;
+    // Player copy, fill, player fill and shadow: count b shr 4, or the next
+    // byte when that is 0.
+    const auto shortCount = [&c, b] {
+        if (b >> 4)
+            c.N0 = uint16_t(b >> 4);
+        else {
+            c.NMask = 0xFF;
+            c.Hdr = 2;
+        }
+    };
+    // A copy takes a byte per pixel whether it is drawn or not.
+    const auto copy = [&c, primary](uint8_t addSel) {
+        c.Len0 = uint16_t(c.Hdr + c.N0);
+        c.LenMask = c.NMask;
+        c.Copy = primary;
+        c.AddSel = primary ? addSel : uint8_t(kAddBg);
+    };
+    switch (b & 15) {
+    case 0:
+    case 4:
+    case 8:
+    case 12:
+        c.N0 = uint16_t(b >> 2);
+        copy(kAddZero);
+        break;
+    case 1:
+    case 5:
+    case 9:
+    case 13:
+        c.N0 = uint16_t(b >> 2);
+        break;
+    case 2:
+    case 3:
+        c.N0 = uint16_t((b & 0xF0) * 16);
+        c.NMask = 0xFF;
+        c.Hdr = 2;
+        c.Len0 = 2;
+        if ((b & 15) == 2)
+            copy(kAddZero);
+        break;
+    case 6:
+        shortCount();
+        copy(kAddPlayer);
+        break;
+    case 7:
+    case 10:
+        shortCount();
+        c.Len0 = uint16_t(c.Hdr + 1);
+        c.VMask = primary ? 0xFF : 0;
+        c.AddSel = !primary ? kAddBg : (b & 15) == 7 ? kAddZero : kAddPlayer;
+        break;
+    case 11:
+        shortCount();
+        c.Len0 = c.Hdr;
+        c.AddSel = kAddShadow;
+        break;
+    case 14:
+        switch (b) {
+        case 0x0E:
+        case 0x1E:
+            c.N0 = 1;
+            break;
+        case 0x4E:
+        case 0x6E:
+            c.N0 = 1;
+            c.Outline = 1;
+            c.AddSel = rim ? kAddRim : kAddBg;
+            break;
+        case 0x5E:
+        case 0x7E:
+            c.NMask = 0xFF;
+            c.Hdr = 2;
+            c.Len0 = 2;
+            c.Outline = 1;
+            c.AddSel = rim ? kAddRim : kAddBg;
+            break;
+        default: // 0x2E, 0x3E and 0x8E..0xFE do nothing
+            break;
+        }
+        break;
+    default: // 15: end of row
+        c.End = 1;
+        break;
+    }
+    return c;
+}
+
+constexpr TCmdTable MakeCmdTable(int mode)
+{
+    TCmdTable t{};
+    for (unsigned b = 0; b < 256; ++b)
+        t[b] = MakeCmd(b, mode);
+    return t;
+}
+
+constexpr TCmdTable kCmdTables[3] = {MakeCmdTable(dmOnlyPrimary), MakeCmdTable(dmOnlyRim), MakeCmdTable(dmAll)};
+
+// Walks one row's commands without drawing; false when they run past the
+// block's end before the end-of-row command.
+bool ScanRow(const uint8_t* const data, const int64_t size, int64_t i)
+{
+    const TCmdTable& table = kCmdTables[dmAll];
+    // While two bytes are left the count byte can be read whether the
+    // command has one or not, so the walk takes no branch on the command.
+    while (size - i >= 2) {
+        const TCmd& e = table[data[i]];
+        if (e.End)
+            return true;
+        i += e.Len0 + (data[i + 1] & e.LenMask);
+    }
+    // One byte left: the row is sound only when it is the end of the row.
+    return i == size - 1 && table[data[i]].End;
+}
+
+struct TRowContext
+{
+    const TCmdTable* Table;
+    const uint8_t* End; // the end of the frame's command block
+    int64_t Width;
+    int16_t Bg;
+    int32_t Adds[5]; // by kAdd..., 32 bits wide to spare the processor partial-register adds
+};
+
+// The source of non-copy runs in the fast path: their values are all `add`.
+alignas(16) constexpr uint8_t kZeros[32] = {};
+
+// Rows are decoded into scratch rows this much wider than the frame, so that
+// whole-vector stores may run past a run's end without a check.
+constexpr int64_t kScratchSlack = 64;
+
+// What a careful step leaves: where the row goes on, and how it went.
+struct TCareful
+{
+    const uint8_t* P;
+    int64_t X;
+    uint8_t Status; // kMore, kRowDone or kDamaged
+    uint8_t Outline;
+};
+enum : uint8_t
+{
+    kMore,
+    kRowDone,
+    kDamaged
+};
+
+// Decodes one command with every read checked and the run cut to the row;
+// at the end of the row fills the rest of it with the background. Takes and
+// returns values so that the callers' cursors can stay in registers.
+TCareful CarefulStep(const TRowContext& c, const uint8_t* const p, const int64_t x, int16_t* const d)
+{
+    const uint8_t* const end = c.End;
+    if (p >= end)
+        return {p, x, kDamaged, 0};
+    const TCmd& e = (*c.Table)[*p];
+    if (e.End) {
+        const int64_t tail = std::clamp<int64_t>(x, 0, c.Width);
+        Fill16(d + tail, c.Width - tail, c.Bg);
+        return {p, x, kRowDone, 0};
+    }
+    int64_t n = e.N0;
+    int64_t bytes = e.Len0;
+    if (e.NMask) {
+        if (end - p < 2)
+            return {p, x, kDamaged, 0};
+        n += p[1];
+        bytes += p[1] & e.LenMask;
+    }
+    if (end - p < bytes)
+        return {p, x, kDamaged, 0};
+    const int64_t lo = x < 0 ? 0 : x;
+    const int64_t hi = x + n > c.Width ? c.Width : x + n;
+    if (lo < hi) {
+        const int16_t add = int16_t(c.Adds[e.AddSel]);
+        if (e.Copy)
+            Widen16(d + lo, p + e.Hdr + (lo - x), hi - lo, add);
+        else
+            Fill16(d + lo, hi - lo, int16_t(add + (e.VMask ? p[e.Hdr] : 0)));
+    }
+    return {p + bytes, x + n, kMore, uint8_t(e.Outline && n != 0)};
+}
+
+// Decodes one command when that is safe without checks and the command is
+// no end of row: far enough from the block's end that the count and value
+// bytes and a vector of payload beyond the run can be read, and the run
+// lies inside the row. No branch depends on the kind of command. The
+// whole-vector stores may run up to 16 values past the run, into the scratch
+// row's slack or over values that later commands or the row's end rewrite.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool FastStep(const TRowContext& c, const uint8_t*& pr, int64_t& xr, int16_t* const row, unsigned& outline)
+{
+#if defined(__SSE2__)
+    const uint8_t* const p = pr;
+    if (c.End - p < 64)
+        return false;
+    const TCmd& e = (*c.Table)[p[0]];
+    const unsigned b1 = p[1];
+    const int64_t n = e.N0 + (b1 & e.NMask);
+    const int64_t bytes = e.Len0 + (b1 & e.LenMask);
+    const int64_t x = xr;
+    if (e.End || x < 0 || x + n > c.Width || c.End - p < bytes + 32)
+        return false;
+    const __m128i zero = _mm_setzero_si128();
+    const uint8_t* s = e.Copy ? p + e.Hdr : kZeros;
+    const int64_t step = int64_t(e.Copy) * 16;
+    const __m128i add = _mm_set1_epi16(int16_t(c.Adds[e.AddSel] + int32_t(p[e.Hdr] & e.VMask)));
+    int16_t* d = row + x;
+    int64_t i = 0;
+    do {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi16(_mm_unpacklo_epi8(v, zero), add));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_add_epi16(_mm_unpackhi_epi8(v, zero), add));
+        i += 16;
+        s += step;
+    } while (i < n);
+    outline |= e.Outline & unsigned(n != 0);
+    pr = p + bytes;
+    xr = x + n;
+    return true;
+#else
+    (void)c, (void)pr, (void)xr, (void)row, (void)outline;
+    return false;
+#endif
+}
+
+inline void Copy16(int16_t* d, const int16_t* s, int64_t n)
+{
+#if defined(__SSE2__)
+    if (n >= 8) {
+        for (int64_t i = 0; i + 8 <= n; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 8)));
+        return;
+    }
+#endif
+    for (int64_t i = 0; i < n; ++i)
+        d[i] = s[i];
+}
+
+// Where row r's commands start inside the block, or -1 when that lies
+// outside the command data. A row may not start inside the row offset table:
+// saving rewrites the table, which would change such a row's commands.
+int64_t RowStart(const TCharArray& data, uint32_t cmdTableOffset, int height, int row)
+{
+    const int64_t pos = int64_t(GetLE32(data.data() + size_t(row) * 4)) - int64_t(cmdTableOffset);
+    return pos >= int64_t(height) * 4 && pos < int64_t(data.size()) ? pos : -1;
+}
+
+// Walks two rows at once up to where one of them ends or nears the block's
+// end: each command depends on the one before it, so two independent rows
+// keep the processor busy while one of them waits. The rest of each row is
+// then walked alone.
+void ScanTwoRows(const uint8_t* const data, const int64_t size, int64_t a, int64_t b, bool& okA, bool& okB)
+{
+    const TCmdTable& table = kCmdTables[dmAll];
+    while (size - a >= 2 && size - b >= 2) {
+        const TCmd& ea = table[data[a]];
+        const TCmd& eb = table[data[b]];
+        if (ea.End | eb.End)
+            break;
+        a += ea.Len0 + (data[a + 1] & ea.LenMask);
+        b += eb.Len0 + (data[b + 1] & eb.LenMask);
+    }
+    okA = ScanRow(data, size, a);
+    okB = ScanRow(data, size, b);
+}
+
+// Rejects what the decoder cannot draw, so that drawing a loaded frame never
+// fails on its data. Only rows that drawing reads are looked at: rows marked
+// empty, and all rows of a frame without width, are kept as they are.
+void CheckFrameRows(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data, int index)
+{
+    if (fi.Width < 1 || fi.Height < 1)
+        return;
+    const int64_t size = int64_t(data.size());
+    const auto outside = [&](int r) {
+        RaiseDamaged(QStringLiteral("%1, row %2: the row starts outside the frame's command data.")
+                         .arg(FramePrefix(index))
+                         .arg(r));
+    };
+    const auto runsPast = [&](int r) {
+        RaiseDamaged(QStringLiteral("%1, row %2: the row's commands run past the end of the frame's command data.")
+                         .arg(FramePrefix(index))
+                         .arg(r));
+    };
+    // Rows in pairs; a fault is reported for the first row that has one.
+    int pending = -1;
+    int64_t pendingStart = 0;
+    for (int r = 0; r < fi.Height; ++r) {
+        if (edges[size_t(r)].Left == kEmptyRowEdge)
+            continue;
+        const int64_t start = RowStart(data, fi.cmd_Table_Offset, fi.Height, r);
+        if (start < 0) {
+            if (pending >= 0 && !ScanRow(data.data(), size, pendingStart))
+                runsPast(pending);
+            outside(r);
+        }
+        if (pending < 0) {
+            pending = r;
+            pendingStart = start;
+            continue;
+        }
+        bool okA = false, okB = false;
+        ScanTwoRows(data.data(), size, pendingStart, start, okA, okB);
+        if (!okA)
+            runsPast(pending);
+        if (!okB)
+            runsPast(r);
+        pending = -1;
+    }
+    if (pending >= 0 && !ScanRow(data.data(), size, pendingStart))
+        runsPast(pending);
+}
+
+} // namespace
+
+void FillInt16(int16_t* d, size_t n, int16_t v) { Fill16(d, int64_t(n), v); }
+
+// --- TSlpFrame ----------------------------------------------------------
+
+TfRowEdge TSlpFrame::GetRowEdge(int index) const
+{
+    if (index < 0 || size_t(index) >= FRowEdgeList.size())
+        RaiseError(SRangeError);
+    return FRowEdgeList[size_t(index)];
+}
+
+void TSlpFrame::ReSetHotspot(int x, int y)
+{
+    FFrameInfo.HotspotX = x;
+    FFrameInfo.HotspotY = y;
+}
+
+TListColorArray TSlpFrame::Draw(int player, int rimColor, int bgColor, TDrawMode mode)
+{
+    if (player < 0 || player > 7)
+        RaiseError("Error In TSlpFrame.Draw: Param of Player");
+    const int width = FFrameInfo.Width;
+    const int height = FFrameInfo.Height;
+    // Loaded frames were refused at load when too wide; this also bounds
+    // frames made in memory.
+    if (width > kMaxFrameWidth)
+        RaiseError(QStringLiteral("Frame is %1 pixels wide; frames wider than %2 pixels cannot be drawn.")
+                       .arg(width)
+                       .arg(kMaxFrameWidth));
+    const int16_t bg = int16_t(bgColor);
+    if (width < 1 || height < 1)
+        return TListColorArray(height, width, bg);
+    // Loaded frames passed these checks at load; frames made in memory are
+    // held to them here, so a faulty one gives an error, never a stray read.
+    if (FRowEdgeList.size() < size_t(height) || FCmdDatas.size() < size_t(height) * 4)
+        RaiseError("Error In TSlpFrame.Draw: the frame's data is damaged");
+
+    TListColorArray result(height, width);
+    const uint8_t* const data = FCmdDatas.data();
+    const TRowContext c{&kCmdTables[mode == dmOnlyPrimary ? 0 : mode == dmOnlyRim ? 1 : 2],
+                        data + FCmdDatas.size(),
+                        width,
+                        bg,
+                        {0, int16_t((player + 1) * 16), bg, int16_t(kShadowIndex), int16_t(rimColor)}};
+    unsigned outline = 0;
+    const auto damaged = [](int row) {
+        RaiseError(QStringLiteral("Error In TSlpFrame.Draw: row %1 of the frame's data is damaged").arg(row));
+    };
+
+    // Two rows at a time: each command depends on the one before it, so
+    // two independent rows keep the processor busy while one of them waits.
+    // Each row is decoded into a scratch row with slack and then copied.
+    std::vector<int16_t, TNoInitAllocator<int16_t>> scratch(size_t(2 * (width + kScratchSlack)));
+#ifndef NDEBUG
+    Fill16(scratch.data(), int64_t(scratch.size()), TListColorArray::kUnsetMarker);
+#endif
+    int16_t* const d0 = scratch.data();
+    int16_t* const d1 = scratch.data() + width + kScratchSlack;
+    const uint8_t* p0 = nullptr;
+    const uint8_t* p1 = nullptr;
+    int64_t x0 = 0, x1 = 0;
+    int r0 = -1, r1 = -1;
+    int next = 0;
+    // Takes the next row that has commands; rows marked empty are filled on
+    // the way. False when no row is left.
+    const auto start = [&](const uint8_t*& p, int64_t& x, int& row, int16_t* d) {
+        while (next < height) {
+            const int r = next++;
+            const int16_t left = FRowEdgeList[size_t(r)].Left;
+            if (left == kEmptyRowEdge) {
+                Fill16(result[r], width, bg);
+                continue;
+            }
+            const int64_t pos = RowStart(FCmdDatas, FFrameInfo.cmd_Table_Offset, height, r);
+            if (pos < 0)
+                damaged(r);
+            p = data + pos;
+            x = left;
+            row = r;
+            Fill16(d, std::clamp<int64_t>(left, 0, width), bg);
+            return true;
+        }
+        return false;
+    };
+    // One careful step; at the end of the row, copies it out and takes the
+    // next. False when no row is left.
+    const auto slow = [&](const uint8_t*& p, int64_t& x, int& row, int16_t* d) {
+        const TCareful st = CarefulStep(c, p, x, d);
+        if (st.Status == kDamaged)
+            damaged(row);
+        outline |= st.Outline;
+        if (st.Status == kMore) {
+            p = st.P;
+            x = st.X;
+            return true;
+        }
+        Copy16(result[row], d, width);
+        return start(p, x, row, d);
+    };
+    bool live0 = start(p0, x0, r0, d0);
+    bool live1 = start(p1, x1, r1, d1);
+    while (live0 && live1) {
+        if (!FastStep(c, p0, x0, d0, outline))
+            live0 = slow(p0, x0, r0, d0);
+        if (!FastStep(c, p1, x1, d1, outline))
+            live1 = slow(p1, x1, r1, d1);
+    }
+    while (live0)
+        if (!FastStep(c, p0, x0, d0, outline))
+            live0 = slow(p0, x0, r0, d0);
+    while (live1)
+        if (!FastStep(c, p1, x1, d1, outline))
+            live1 = slow(p1, x1, r1, d1);
+    if (outline)
+        FHaveMask = true;
+    return result;
+}
+
+// --- TSlpFile -----------------------------------------------------------
+
+TSlpFile::TSlpFile() : FPalette(DefaultPalette) {}
+
+TSlpFile::~TSlpFile() { Clear(); }
+
+void TSlpFile::Clear() { FList.clear(); }
+
+void TSlpFile::LoadFromFile(const QString& f)
+{
+    QFile file(f);
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseError(QStringLiteral("Cannot open file \"%1\". %2")
+                       .arg(QDir::toNativeSeparators(QFileInfo(f).absoluteFilePath()), file.errorString()));
+    LoadFromStream(file);
+}
+
+void TSlpFile::LoadFromStream(QIODevice& s)
+{
+    Clear();
+    // The whole stream is read at once and parsed in memory, where every
+    // offset is checked against the data; a buffer is parsed in place.
+    QByteArray owned;
+    const QByteArray* bytes = nullptr;
+    if (auto* buffer = qobject_cast<QBuffer*>(&s); buffer && buffer->isReadable()) {
+        bytes = &buffer->buffer();
+    } else {
+        if (!s.isSequential())
+            Seek(s, 0);
+        owned = s.readAll();
+        if (!s.isSequential() && owned.size() != s.size())
+            RaiseError(SStreamReadError);
+        bytes = &owned;
+    }
+    LoadFromBytes(reinterpret_cast<const uint8_t*>(bytes->constData()), bytes->size());
+}
+
+void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
+{
+    if (size < kHeaderSize)
+        RaiseError(SStreamReadError);
+    std::memcpy(FHD.Version, data, 4);
+    FHD.NumFrames = int32_t(GetLE32(data + 4));
+    std::memcpy(FHD.Comment, data + 8, 24);
+    FFileVersion = DetectFlavour(FHD.Comment);
+    if (std::memcmp(FHD.Version, kVersion, 4) != 0 || FFileVersion == fvUnknow)
+        RaiseError(FormatErrorText());
+    if (FHD.NumFrames < 1)
+        return;
+
+    const int64_t count = FHD.NumFrames;
+    if (kHeaderSize + kFrameInfoSize * count > size)
+        RaiseDamaged(QStringLiteral("The frame table of %1 frames runs past the end of the data.").arg(count));
+    const auto info = [&](int64_t i) { return ParseFrameInfo(data + kHeaderSize + i * kFrameInfoSize); };
+
+    FList.reserve(size_t(count));
+    for (int64_t i = 0; i < count; ++i) {
+        const TfFrameInfo fi = info(i);
+        const int index = int(i);
+        if (fi.Height < 0)
+            RaiseDamaged(QStringLiteral("%1 has a negative height (%2).").arg(FramePrefix(index)).arg(fi.Height));
+        if (fi.Width < 0)
+            RaiseDamaged(QStringLiteral("%1 has a negative width (%2).").arg(FramePrefix(index)).arg(fi.Width));
+        if (fi.Width > kMaxFrameWidth)
+            RaiseDamaged(QStringLiteral("%1 is %2 pixels wide; frames wider than %3 pixels cannot be drawn.")
+                             .arg(FramePrefix(index))
+                             .arg(fi.Width)
+                             .arg(kMaxFrameWidth));
+        // The command block runs up to the next frame's row-edge table, or
+        // for the last frame to the end of the data, so that whatever lies
+        // between is kept and written back.
+        const int64_t start = fi.cmd_Table_Offset;
+        const int64_t stop = i + 1 < count ? int64_t(info(i + 1).OutLine_Table_Offset) : size;
+        if (start > size || stop > size)
+            RaiseDamaged(QStringLiteral("%1: its command data lies outside the data.").arg(FramePrefix(index)));
+        if (stop < start)
+            RaiseDamaged(QStringLiteral("%1: its command data ends before it starts.").arg(FramePrefix(index)));
+        const int64_t edgeBytes = int64_t(fi.Height) * 4;
+        if (int64_t(fi.OutLine_Table_Offset) + edgeBytes > size)
+            RaiseDamaged(QStringLiteral("%1: its row-edge table runs past the end of the data.").arg(FramePrefix(index)));
+        if (stop - start < edgeBytes)
+            RaiseDamaged(QStringLiteral("%1: its row offset table does not fit in its command data.").arg(FramePrefix(index)));
+
+        auto frame = std::make_unique<TSlpFrame>();
+        frame->FFrameInfo = fi;
+        frame->FCmdDatas.assign(data + start, data + stop);
+        frame->FRowEdgeList.resize(size_t(fi.Height));
+        const uint8_t* e = data + fi.OutLine_Table_Offset;
+        for (size_t r = 0; r < frame->FRowEdgeList.size(); ++r)
+            frame->FRowEdgeList[r] = {int16_t(GetLE16(e + r * 4)), int16_t(GetLE16(e + r * 4 + 2))};
+
+        CheckFrameRows(fi, frame->FRowEdgeList, frame->FCmdDatas, index);
+        frame->FHaveMask = fi.properties == 24;
+        FList.push_back(std::move(frame));
+    }
+}
+
+void TSlpFile::SaveToFile(const QString& f)
+{
+    QSaveFile file(f);
+    const auto failed = [&] {
+        return QStringLiteral("Cannot create file \"%1\". %2")
+            .arg(QDir::toNativeSeparators(QFileInfo(f).absoluteFilePath()), file.errorString());
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        RaiseError(failed());
+    // A failed write throws here and the temporary file is discarded.
+    SaveToStream(file);
+    if (!file.commit())
+        RaiseError(failed());
+}
+
+void TSlpFile::UpdateOffsets()
+{
+    if (FList.empty())
+        return;
+    // Check everything before changing anything, so that a refused save
+    // leaves the frames as they were.
+    int64_t position = kHeaderSize + kFrameInfoSize * int64_t(FList.size());
+    for (size_t i = 0; i < FList.size(); ++i) {
+        const TSlpFrame& fr = *FList[i];
+        const int64_t height = fr.FFrameInfo.Height;
+        if (height < 0 || fr.FRowEdgeList.size() < size_t(height) || fr.FCmdDatas.size() < size_t(height) * 4)
+            RaiseError(QStringLiteral("%1 cannot be saved: its data is inconsistent.").arg(FramePrefix(int(i))));
+        position += height * 4 + int64_t(fr.FCmdDatas.size());
+        if (position > kMaxFileSize)
+            RaiseError("The sprite cannot be saved: it would be larger than 4 GB.");
+    }
+    position = kHeaderSize + kFrameInfoSize * int64_t(FList.size());
+    for (auto& fr : FList) {
+        TfFrameInfo& fi = fr->FFrameInfo;
+        const uint32_t oldOffset = fi.cmd_Table_Offset;
+        fi.OutLine_Table_Offset = uint32_t(position);
+        fi.cmd_Table_Offset = uint32_t(position + int64_t(fi.Height) * 4);
+        position = int64_t(fi.cmd_Table_Offset) + int64_t(fr->FCmdDatas.size());
+        // Rows marked empty may hold any value; the 32-bit wrap keeps them
+        // as they were relative to the block, like every other row.
+        uint8_t* table = fr->FCmdDatas.data();
+        for (int r = 0; r < fi.Height; ++r)
+            PutLE32(table + size_t(r) * 4, GetLE32(table + size_t(r) * 4) - oldOffset + fi.cmd_Table_Offset);
+    }
+}
+
+void TSlpFile::SaveToStream(QIODevice& s)
+{
+    UpdateOffsets();
+    std::memcpy(FHD.Version, kVersion, 4);
+    FHD.NumFrames = int32_t(FList.size());
+    std::memcpy(FHD.Comment, FFileVersion == fvAoe1 ? kCommentAoe1 : kCommentAoe2, 24);
+
+    // Gathered into chunks so that the device sees few large writes.
+    constexpr size_t kChunk = 1 << 20;
+    std::vector<uint8_t> out;
+    out.reserve(kChunk);
+    const auto put = [&](const uint8_t* p, size_t n) {
+        if (out.size() + n > kChunk && !out.empty()) {
+            WriteExact(s, out.data(), qint64(out.size()));
+            out.clear();
+        }
+        if (n >= kChunk)
+            WriteExact(s, p, qint64(n));
+        else
+            out.insert(out.end(), p, p + n);
+    };
+
+    uint8_t h[kHeaderSize];
+    std::memcpy(h, FHD.Version, 4);
+    PutLE32(h + 4, uint32_t(FHD.NumFrames));
+    std::memcpy(h + 8, FHD.Comment, 24);
+    put(h, sizeof h);
+    for (const auto& fr : FList) {
+        uint8_t rec[kFrameInfoSize];
+        PutFrameInfo(rec, fr->FFrameInfo);
+        put(rec, sizeof rec);
+    }
+    std::vector<uint8_t> edges;
+    for (const auto& fr : FList) {
+        const size_t height = size_t(fr->FFrameInfo.Height);
+        edges.resize(height * 4);
+        for (size_t r = 0; r < height; ++r) {
+            PutLE16(edges.data() + r * 4, uint16_t(fr->FRowEdgeList[r].Left));
+            PutLE16(edges.data() + r * 4 + 2, uint16_t(fr->FRowEdgeList[r].Right));
+        }
+        put(edges.data(), edges.size());
+        put(fr->FCmdDatas.data(), fr->FCmdDatas.size());
+    }
+    WriteExact(s, out.data(), qint64(out.size()));
+}
+
+void TSlpFile::LoadPaletteFormFile(const QString& f) { LoadPaletteFromFile(FPalette, f); }
+
+void TSlpFile::LoadPaletteFormSL(const QStringList& SL) { LoadPaletteFromLines(FPalette, SL); }
+
+QList<QRgb> TSlpFile::CreatePaletteHandle() const { return PaletteToColorTable(FPalette); }
+
+TListColorArray TSlpFile::Draw(int FrameIndex)
+{
+    CheckIndex(FrameIndex);
+    return FList[size_t(FrameIndex)]->Draw(FPlayerNumber, FRimColor, FBgColor, FDrawMode);
+}
+
+void TSlpFile::FrameDelete(int Index)
+{
+    CheckIndex(Index);
+    FList.erase(FList.begin() + Index);
+}
+
+void TSlpFile::FrameMove(int CurIndex, int NewIndex)
+{
+    if (CurIndex < 0 || CurIndex >= Count() || NewIndex < 0 || NewIndex >= Count())
+        RaiseError("FrameError: Index Error");
+    const auto cur = FList.begin() + CurIndex;
+    const auto dst = FList.begin() + NewIndex;
+    if (CurIndex < NewIndex)
+        std::rotate(cur, cur + 1, dst + 1);
+    else
+        std::rotate(dst, cur, cur + 1);
+}
+
+TSlpFrame* TSlpFile::GetItem(int index) const
+{
+    CheckIndex(index);
+    return FList[size_t(index)].get();
+}
+
+void TSlpFile::SetBgColor(int v) { FBgColor = std::clamp(v, -1, 255); }
+
+void TSlpFile::SetRimColor(int v) { FRimColor = std::clamp(v, 0, 255); }
+
+void TSlpFile::SetPlayerNumber(int v) { FPlayerNumber = std::clamp(v, -1, 7); }
+
+void TSlpFile::CheckIndex(int index) const
+{
+    if (index < 0 || index >= Count())
+        RaiseError(ListIndexError(index));
+}
