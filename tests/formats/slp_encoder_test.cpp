@@ -1,15 +1,20 @@
 // The frame encoder against hand-worked byte lists, its refusals, the rim
-// mask and the shadow test.
+// mask and the shadow test; encoded frames in a sprite, decoded, saved and
+// loaded again.
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "formats/errors.h"
 #include "formats/slp_encoder.h"
+#include "formats/slp_file.h"
 #include "formats/stream_io.h"
 
 namespace {
@@ -386,6 +391,265 @@ TEST(ShadowTest, AtMostTwoIndicesOneOfThem131)
     EXPECT_FALSE(IsShadowBitmap(MakeBitmap(3, 1, {0, 5, 131})));
     EXPECT_FALSE(IsShadowBitmap(MakeBitmap(3, 1, {5, 131, 0})));
     EXPECT_FALSE(IsShadowBitmap(QImage(2, 2, QImage::Format_RGB888)));
+}
+
+class EncoderRoundTrip : public ::testing::Test
+{
+protected:
+    // Pixels of `grown` as the decoder must give them back: transparent as
+    // the background value, outline as the rim colour, shadow frames as 131
+    // on background, everything else its own index.
+    static std::vector<int> Expected(const QImage& grown, bool shadow, int bg, bool rim, int rimColor, int bgValue)
+    {
+        const std::vector<bool> outline = rim ? NaiveRim(grown) : std::vector<bool>();
+        std::vector<int> out;
+        for (int y = 0; y < grown.height(); ++y)
+            for (int x = 0; x < grown.width(); ++x) {
+                const int v = grown.constScanLine(y)[x];
+                if (shadow)
+                    out.push_back(v == kShadowIndex ? kShadowIndex : bgValue);
+                else if (rim && outline[size_t(y * grown.width() + x)])
+                    out.push_back(rimColor);
+                else if (v == bg)
+                    out.push_back(bgValue);
+                else
+                    out.push_back(v);
+            }
+        return out;
+    }
+
+    // Outline pixels found the slow, plain way: every pixel of the corner
+    // pixel's index reachable from the corner that has a neighbour of
+    // another index inside the picture.
+    static std::vector<bool> NaiveRim(const QImage& img)
+    {
+        const int w = img.width();
+        const int h = img.height();
+        auto at = [&](int x, int y) { return img.constScanLine(y)[x]; };
+        const int seed = at(0, 0);
+        std::vector<bool> reached(size_t(w * h), false);
+        std::vector<std::pair<int, int>> queue = {{0, 0}};
+        reached[0] = true;
+        for (size_t i = 0; i < queue.size(); ++i) {
+            const auto [x, y] = queue[i];
+            for (const auto& [dx, dy] : {std::pair{0, -1}, {-1, 0}, {1, 0}, {0, 1}}) {
+                const int nx = x + dx;
+                const int ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h || reached[size_t(ny * w + nx)] || at(nx, ny) != seed)
+                    continue;
+                reached[size_t(ny * w + nx)] = true;
+                queue.emplace_back(nx, ny);
+            }
+        }
+        std::vector<bool> rim(size_t(w * h), false);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (!reached[size_t(y * w + x)])
+                    continue;
+                const bool touches = (y > 0 && at(x, y - 1) != seed) || (x > 0 && at(x - 1, y) != seed) ||
+                                     (x < w - 1 && at(x + 1, y) != seed) || (y < h - 1 && at(x, y + 1) != seed);
+                rim[size_t(y * w + x)] = touches;
+            }
+        return rim;
+    }
+
+    static std::vector<int> Decoded(const TListColorArray& rows, int w, int h)
+    {
+        std::vector<int> out;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                out.push_back(rows[y][x]);
+        return out;
+    }
+};
+
+// A picture of random runs drawn from a few kinds of value, so that long
+// runs, fills, gaps and player shades all occur.
+QImage RandomRuns(QRandomGenerator& rng, int w, int h, int bg, int player, bool shadowOnly)
+{
+    QImage img(w, h, QImage::Format_Indexed8);
+    img.setColorCount(256);
+    const int other = rng.bounded(256);
+    const int longest = rng.bounded(4) == 0 ? 400 : 12;
+    for (int y = 0; y < h; ++y) {
+        uchar* row = img.scanLine(y);
+        const bool blank = rng.bounded(8) == 0;
+        int x = 0;
+        while (x < w) {
+            const int n = std::min(w - x, 1 + int(rng.bounded(longest)));
+            const int kind = blank ? 0 : int(rng.bounded(6));
+            for (int i = 0; i < n; ++i, ++x) {
+                int v;
+                if (shadowOnly)
+                    v = kind < 3 ? other : kShadowIndex;
+                else if (kind == 0)
+                    v = bg >= 0 && bg <= 255 ? bg : other;
+                else if (kind == 1 && player >= 0)
+                    v = (player + 1) * 16 + (rng.bounded(3) == 0 ? int(rng.bounded(8)) : (i / 3) % 8);
+                else if (kind == 2)
+                    v = other; // equal runs for fills
+                else if (kind == 3)
+                    v = (x / 2) % 2 ? 131 : 16 + int(rng.bounded(128)); // pairs, other players' colours
+                else
+                    v = int(rng.bounded(256));
+                row[x] = uchar(v);
+            }
+        }
+    }
+    return img;
+}
+
+// The picture with a row or column of background added on each side where a
+// pixel of the figure touches the edge.
+QImage Bordered(const QImage& img, int bg)
+{
+    const int w = img.width();
+    const int h = img.height();
+    auto differs = [&](int x, int y) { return img.constScanLine(y)[x] != bg; };
+    int top = 0, bottom = 0, left = 0, right = 0;
+    for (int x = 0; x < w; ++x) {
+        top |= differs(x, 0);
+        bottom |= differs(x, h - 1);
+    }
+    for (int y = 0; y < h; ++y) {
+        left |= differs(0, y);
+        right |= differs(w - 1, y);
+    }
+    QImage out(w + left + right, h + top + bottom, QImage::Format_Indexed8);
+    out.setColorTable(img.colorTable());
+    out.fill(uint(bg));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            out.scanLine(y + top)[x + left] = img.constScanLine(y)[x];
+    return out;
+}
+
+TEST_F(EncoderRoundTrip, DecodingGivesBackEveryPixel)
+{
+    QRandomGenerator rng(20240611);
+    TSlpFile file;
+    file.SetDrawMode(dmAll);
+    struct TKept
+    {
+        std::vector<int> Expected;
+        int Player;
+        int Width;
+        int Height;
+    };
+    std::vector<TKept> kept;
+    for (int iter = 0; iter < 600; ++iter) {
+        const int w = 1 + int(rng.bounded(iter % 10 == 0 ? 320 : 60));
+        const int h = 1 + int(rng.bounded(iter % 10 == 0 ? 200 : 40));
+        const bool shadowOnly = rng.bounded(8) == 0;
+        const int bgChoice = int(rng.bounded(5));
+        const int bgArg = bgChoice == 0 ? -2 : bgChoice == 1 ? -1 : bgChoice == 2 ? 300 : int(rng.bounded(256));
+        const int playerArg = int(rng.bounded(12)) - 3; // -3..8: clamping included
+        const bool needRim = rng.bounded(3) != 0;
+        const bool highLevel = rng.bounded(2) == 0;
+        const int player = std::clamp(playerArg, -1, 7);
+        const QImage original = RandomRuns(rng, w, h, bgArg == -1 ? int(rng.bounded(256)) : bgArg, player, shadowOnly);
+
+        QImage bmp = original;
+        bool isShadow = false;
+        file.FrameAdd(isShadow, bmp, needRim, playerArg, bgArg, highLevel);
+        ASSERT_EQ(isShadow, IsShadowBitmap(original)) << iter;
+        int bg = bgArg == -1 ? TSlpFrameBuilder::DetectBackgroundIndex(original) : bgArg;
+        if (bg < 0 || bg > 255)
+            bg = -1;
+        const bool rim = !isShadow && needRim && bg >= 0;
+        ASSERT_TRUE(bmp == (rim ? Bordered(original, bg) : original)) << iter;
+
+        const int drawPlayer = std::max(player, 0);
+        const int rimColor = int(rng.bounded(256));
+        file.SetPlayerNumber(drawPlayer);
+        file.SetRimColor(rimColor);
+        file.SetBgColor(-1);
+        const std::vector<int> expected = Expected(bmp, isShadow, bg, rim, rimColor, -1);
+        const int index = file.Count() - 1;
+        ASSERT_EQ(Decoded(file.Draw(index), bmp.width(), bmp.height()), expected)
+            << "iteration " << iter << ": " << w << " x " << h << " bg " << bgArg << " player " << playerArg
+            << " rim " << needRim << " fills " << highLevel;
+        EXPECT_EQ(file.GetItem(index)->HaveMask(), rim);
+        // Kept with rim colour 68 and background -1 for the saved sprite.
+        kept.push_back({Expected(bmp, isShadow, bg, rim, 68, -1), drawPlayer, bmp.width(), bmp.height()});
+    }
+
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    file.SaveToStream(saved);
+    TSlpFile loaded;
+    saved.seek(0);
+    loaded.LoadFromStream(saved);
+    ASSERT_EQ(loaded.Count(), file.Count());
+    loaded.SetDrawMode(dmAll);
+    loaded.SetRimColor(68);
+    for (int i = 0; i < loaded.Count(); ++i) {
+        loaded.SetPlayerNumber(kept[size_t(i)].Player);
+        ASSERT_EQ(Decoded(loaded.Draw(i), kept[size_t(i)].Width, kept[size_t(i)].Height), kept[size_t(i)].Expected)
+            << "frame " << i << " after saving";
+    }
+    QBuffer again;
+    again.open(QIODevice::ReadWrite);
+    loaded.SaveToStream(again);
+    EXPECT_EQ(again.data(), saved.data());
+}
+
+TEST(SlpFileEncodedFrames, ReplaceKeepsTheOldAnchor)
+{
+    TSlpFile file;
+    bool isShadow = true;
+    QImage first = MakeBitmap(4, 4, Repeat(9, 16));
+    file.FrameAdd(isShadow, first, false, 0, -2, true);
+    EXPECT_FALSE(isShadow);
+    file.GetItem(0)->ReSetHotspot(-3, 11);
+    QImage second = MakeBitmap(10, 2, Repeat(131, 20));
+    file.FrameReplace(0, second, true, 0, -1, true);
+    ASSERT_EQ(file.Count(), 1);
+    EXPECT_EQ(file.GetItem(0)->FrameInfo().Width, 10);
+    EXPECT_EQ(file.GetItem(0)->FrameInfo().HotspotX, -3);
+    EXPECT_EQ(file.GetItem(0)->FrameInfo().HotspotY, 11);
+    EXPECT_EQ(file.GetItem(0)->FrameInfo().properties, 16u);
+}
+
+TEST(SlpFileEncodedFrames, FailedEncodingChangesNothing)
+{
+    TSlpFile file;
+    bool isShadow = false;
+    QImage good = MakeBitmap(2, 2, {1, 2, 3, 4});
+    file.FrameAdd(isShadow, good, false, 0, -2, true);
+    const TSlpFrame* before = file.GetItem(0);
+
+    QImage rgb(3, 3, QImage::Format_RGB32);
+    isShadow = true;
+    EXPECT_THROW(file.FrameAdd(isShadow, rgb, true, 0, -1, true), TException);
+    EXPECT_TRUE(isShadow);
+    EXPECT_EQ(file.Count(), 1);
+    EXPECT_THROW(file.FrameReplace(0, rgb, true, 0, -1, true), TException);
+    EXPECT_EQ(file.GetItem(0), before);
+    QImage wide(8193, 1, QImage::Format_Indexed8);
+    wide.fill(0u);
+    EXPECT_THROW(file.FrameReplace(0, wide, false, 0, -1, true), TException);
+    EXPECT_EQ(file.GetItem(0), before);
+}
+
+TEST(SlpFileEncodedFrames, ReplaceOutsideTheListIsAnIndexError)
+{
+    TSlpFile file;
+    bool isShadow = false;
+    QImage a = MakeBitmap(2, 1, {5, 0});
+    file.FrameAdd(isShadow, a, false, 0, 0, true);
+    for (const int index : {-1, 1}) {
+        QImage touching = MakeBitmap(2, 1, {5, 0});
+        try {
+            file.FrameReplace(index, touching, true, 0, 0, true);
+            FAIL() << index;
+        } catch (const TException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("List index out of bounds (%1)").arg(index));
+        }
+        // Checked before encoding: the picture did not grow.
+        EXPECT_EQ(touching.size(), QSize(2, 1));
+    }
+    EXPECT_EQ(file.Count(), 1);
 }
 
 } // namespace
