@@ -618,8 +618,7 @@ void TSlpFile::FrameReplace(int Index, QImage& bmp, bool NeedRim, int Player, in
 {
     // Checked before encoding, so a bad index leaves the caller's picture
     // ungrown as well.
-    if (Index < 0 || Index >= Count())
-        RaiseError(ListIndexError(Index));
+    CheckIndex(Index);
     bool shadow = false;
     std::unique_ptr<TSlpFrame> frame =
         TSlpFrameBuilder::EncodeFrame(bmp, NeedRim, Player, bgColorIndex, HighLevel, shadow);
