@@ -9,13 +9,15 @@
 int main(int argc, char** argv)
 {
     // Both exist before any window, whichever application runs.
-    InitLanguage(ExeDir());
+    // A language file that cannot be read costs only its texts: the error is
+    // shown once the application's window is up.
+    const QString languageError = InitLanguage(ExeDir());
     CreateSLPWindowOptions();
 
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const int rc = RunApplication(ChooseApplication(args), argc, argv);
+    const int rc = RunApplication(ChooseApplication(args), argc, argv, languageError);
 
     FreeSLPWindowOptions();
     FreeLanguage();

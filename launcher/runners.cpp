@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QTimer>
 #include <memory>
 
 #include "drs_editor/drs_editor_form.h"
@@ -53,7 +54,7 @@ static void PreferCjkFont()
 }
 
 template <class TForm>
-static int RunApp(TAppKind kind, int& argc, char** argv)
+static int RunApp(TAppKind kind, int& argc, char** argv, const QString& startupError)
 {
     InitResources();
     TApplication app(argc, argv);
@@ -69,23 +70,37 @@ static int RunApp(TAppKind kind, int& argc, char** argv)
             form->setWindowIcon(icon);
         }
         form->show();
+        if (!startupError.isEmpty())
+            QTimer::singleShot(0, form.get(), [startupError] { ShowErrorText(startupError); });
         rc = app.exec();
     });
     return rc;
 }
 
-int RunSlpEditorApp(int& argc, char** argv) { return RunApp<TAdjustForm>(TAppKind::SlpEditor, argc, argv); }
-int RunDrsEditorApp(int& argc, char** argv) { return RunApp<TDrsEditorForm>(TAppKind::DrsEditor, argc, argv); }
-int RunOverviewApp(int& argc, char** argv) { return RunApp<TOverviewForm>(TAppKind::Overview, argc, argv); }
-int RunLauncherApp(int& argc, char** argv) { return RunApp<TProgramListForm>(TAppKind::Launcher, argc, argv); }
+int RunSlpEditorApp(int& argc, char** argv, const QString& startupError)
+{
+    return RunApp<TAdjustForm>(TAppKind::SlpEditor, argc, argv, startupError);
+}
+int RunDrsEditorApp(int& argc, char** argv, const QString& startupError)
+{
+    return RunApp<TDrsEditorForm>(TAppKind::DrsEditor, argc, argv, startupError);
+}
+int RunOverviewApp(int& argc, char** argv, const QString& startupError)
+{
+    return RunApp<TOverviewForm>(TAppKind::Overview, argc, argv, startupError);
+}
+int RunLauncherApp(int& argc, char** argv, const QString& startupError)
+{
+    return RunApp<TProgramListForm>(TAppKind::Launcher, argc, argv, startupError);
+}
 
-int RunApplication(TAppKind kind, int& argc, char** argv)
+int RunApplication(TAppKind kind, int& argc, char** argv, const QString& startupError)
 {
     switch (kind) {
-    case TAppKind::SlpEditor: return RunSlpEditorApp(argc, argv);
-    case TAppKind::DrsEditor: return RunDrsEditorApp(argc, argv);
-    case TAppKind::Overview: return RunOverviewApp(argc, argv);
+    case TAppKind::SlpEditor: return RunSlpEditorApp(argc, argv, startupError);
+    case TAppKind::DrsEditor: return RunDrsEditorApp(argc, argv, startupError);
+    case TAppKind::Overview: return RunOverviewApp(argc, argv, startupError);
     case TAppKind::Launcher: break;
     }
-    return RunLauncherApp(argc, argv);
+    return RunLauncherApp(argc, argv, startupError);
 }

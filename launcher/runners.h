@@ -14,8 +14,10 @@ QString ApplicationTitle(TAppKind kind);
 // Resource path of the application's icon.
 QString ApplicationIconPath(TAppKind kind);
 
-int RunSlpEditorApp(int& argc, char** argv);
-int RunDrsEditorApp(int& argc, char** argv);
-int RunOverviewApp(int& argc, char** argv);
-int RunLauncherApp(int& argc, char** argv);
-int RunApplication(TAppKind kind, int& argc, char** argv);
+// `startupError`, when not empty, is shown in the error box once the main
+// window is up (a start-up step that failed without stopping the program).
+int RunSlpEditorApp(int& argc, char** argv, const QString& startupError = QString());
+int RunDrsEditorApp(int& argc, char** argv, const QString& startupError = QString());
+int RunOverviewApp(int& argc, char** argv, const QString& startupError = QString());
+int RunLauncherApp(int& argc, char** argv, const QString& startupError = QString());
+int RunApplication(TAppKind kind, int& argc, char** argv, const QString& startupError = QString());

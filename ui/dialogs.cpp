@@ -1,5 +1,6 @@
 #include "ui/dialogs.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 
@@ -12,6 +13,11 @@ TMessageBoxHandler& MessageHandler()
 TFileDialogHandler& FileHandler()
 {
     static TFileDialogHandler handler;
+    return handler;
+}
+TColorDialogHandler& ColorHandler()
+{
+    static TColorDialogHandler handler;
     return handler;
 }
 } // namespace
@@ -124,4 +130,17 @@ QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& 
 QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)
 {
     return First(RunFileDialog(parent, {TFileDialogKind::Folder, caption, dir, QString(), QString(), QString()}));
+}
+
+void SetColorDialogHandler(TColorDialogHandler handler) { ColorHandler() = std::move(handler); }
+
+bool GetColorFromDialog(QWidget* parent, QColor& color)
+{
+    if (ColorHandler())
+        return ColorHandler()(color);
+    const QColor chosen = QColorDialog::getColor(color, parent);
+    if (!chosen.isValid())
+        return false;
+    color = chosen;
+    return true;
 }

@@ -3,6 +3,7 @@
 // can answer them without a person: a test installs a handler, the windows
 // never notice.
 
+#include <QColor>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -70,3 +71,9 @@ QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QStr
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                         QString* selectedFilter = nullptr, const QString& defaultSuffix = QString());
 QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir);
+
+// The colour dialog: true with the chosen colour in `color` on OK, false
+// (and `color` unchanged) when cancelled. Tests answer it with a handler.
+using TColorDialogHandler = std::function<bool(QColor&)>;
+void SetColorDialogHandler(TColorDialogHandler handler);
+bool GetColorFromDialog(QWidget* parent, QColor& color);

@@ -1,0 +1,319 @@
+// The SLP Editor main window's document: new, open, save, save as, the
+// unsaved-changes question, the recent-files list, dropped files and the
+// file named on the command line.
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+
+#include "formats/bmp_list.h"
+#include "formats/xy_list.h"
+#include "formats/language.h"
+#include "slp_editor/adjust_form.h"
+#include "ui/dialogs.h"
+#include "ui/error_guard.h"
+
+namespace {
+
+constexpr int kMaxRecordFiles = 10;
+
+// Leading and trailing blanks and control characters go; the case stays,
+// because file names are case-sensitive here.
+QString RecordKey(const QString& name)
+{
+    qsizetype b = 0, e = name.size();
+    while (b < e && name[b].unicode() <= 32)
+        ++b;
+    while (e > b && name[e - 1].unicode() <= 32)
+        --e;
+    return name.mid(b, e - b);
+}
+
+bool HasSlpExtension(const QString& path)
+{
+    return QFileInfo(path).fileName().endsWith(QStringLiteral(".slp"), Qt::CaseInsensitive);
+}
+
+// Description|pattern pairs as Qt filter entries ("A(*.a);;B(*.b)"); the
+// descriptions already name their patterns.
+QStringList FilterDescriptions(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString d = parts[i];
+        if (!d.contains(QLatin1Char('(')))
+            d += QStringLiteral(" (%1)").arg(parts[i + 1]);
+        result << d;
+    }
+    return result;
+}
+
+bool RunDialog(QWidget* parent, TDialogFile& d, TFileDialogKind kind)
+{
+    const QStringList entries = FilterDescriptions(d.Filter);
+    TFileDialogRequest request;
+    request.Kind = kind;
+    request.Dir = d.FileName;
+    request.Filter = entries.join(QStringLiteral(";;"));
+    if (d.FilterIndex >= 1 && d.FilterIndex <= entries.size())
+        request.SelectedFilter = entries[d.FilterIndex - 1];
+    QString ext = d.DefaultExt;
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    request.DefaultSuffix = ext;
+    const TFileDialogResult result = RunFileDialog(parent, request);
+    if (result.Files.isEmpty())
+        return false;
+    d.FileName = result.Files.first();
+    const qsizetype chosen = entries.indexOf(result.SelectedFilter);
+    if (chosen >= 0)
+        d.FilterIndex = int(chosen) + 1;
+    return true;
+}
+
+} // namespace
+
+bool TDialogFile::ExecuteOpen(QWidget* parent) { return RunDialog(parent, *this, TFileDialogKind::Open); }
+bool TDialogFile::ExecuteSave(QWidget* parent) { return RunDialog(parent, *this, TFileDialogKind::Save); }
+
+// ---- Changed state ----
+
+void TAdjustForm::DoChanged() { FChanged = true; }
+
+void TAdjustForm::ClearChanged() { FChanged = false; }
+
+bool TAdjustForm::IsDocumentChanged() const
+{
+    const int n = std::min(SlpFile->Count(), xyList->Count());
+    for (int i = 0; i < n; ++i) {
+        const QPoint p = xyList->GetItems(i);
+        const TfFrameInfo& info = SlpFile->Items(i)->FrameInfo();
+        if (p.x() != info.HotspotX || p.y() != info.HotspotY)
+            return true;
+    }
+    return FChanged;
+}
+
+QString TAdjustForm::GetFileName() const { return StatusPanels[0]->text(); }
+
+void TAdjustForm::CheckSave()
+{
+    if (!IsDocumentChanged())
+        return;
+    switch (AskYesNoCancel(this, GetLangText(3, QStringLiteral("尚未保存结果,现在保存?")))) {
+    case QMessageBox::Yes:
+        // A save-as dialog cancelled here saved nothing: the edits must not
+        // be dropped by the operation that asked, so it ends as for Cancel.
+        if (!DoSave())
+            Abort();
+        return;
+    case QMessageBox::No:
+        return;
+    default:
+        Abort();
+    }
+}
+
+// ---- Anchors between the frames and the edited list ----
+
+void TAdjustForm::ReadAnchorsFromSlp()
+{
+    xyList->Clear();
+    for (int i = 0; i < SlpFile->Count(); ++i) {
+        const TfFrameInfo& info = SlpFile->Items(i)->FrameInfo();
+        xyList->Add(QPoint(info.HotspotX, info.HotspotY));
+    }
+}
+
+void TAdjustForm::ApplyAnchorsToSlp()
+{
+    const int n = std::min(SlpFile->Count(), xyList->Count());
+    for (int i = 0; i < n; ++i) {
+        const QPoint p = xyList->GetItems(i);
+        SlpFile->Items(i)->ReSetHotspot(p.x(), p.y());
+    }
+}
+
+// ---- New, open, save ----
+
+void TAdjustForm::actNewExecute()
+{
+    CheckSave();
+    DoNewDocument();
+}
+
+void TAdjustForm::DoNewDocument()
+{
+    StatusPanels[0]->clear();
+    StatusPanels[0]->setToolTip(QString());
+    listbox->clear();
+    SlpFile->Clear();
+    xyList->Clear();
+    BmpList->Clear();
+    UpdateFrameCount();
+    UpdateStatusBar();
+    ClearDisplay();
+    ClearChanged();
+}
+
+void TAdjustForm::actOpenExecute()
+{
+    CheckSave();
+    if (OpenDialog1.ExecuteOpen(this))
+        LoadFile(OpenDialog1.FileName);
+}
+
+void TAdjustForm::LoadFile(const QString& f)
+{
+    // The file is read into a sprite of its own and its bitmaps are built
+    // before anything of the open document is touched: a file that fails
+    // to load or decode leaves the document exactly as it was, so a later
+    // save cannot write half a sprite over a good file.
+    auto slp = std::make_unique<TSlpFile>();
+    slp->SetPalette(SlpFile->Palette());
+    slp->SetPlayerNumber(SlpFile->PlayerNumber());
+    slp->SetDrawMode(SlpFile->DrawMode());
+    slp->SetRimColor(SlpFile->RimColor());
+    slp->SetBgColor(SlpFile->BgColor());
+    slp->LoadFromFile(f);
+    auto bmps = std::make_unique<TBmpList>();
+    BuildBitmaps(*slp, *bmps);
+
+    SlpFile = std::move(slp);
+    BmpList = std::move(bmps);
+    StatusPanels[0]->setText(f);
+    StatusPanels[0]->setToolTip(f);
+    ReadAnchorsFromSlp();
+    UpdateListBoxCount();
+    ClearChanged();
+    CheckReShowSelectFrame();
+    AddRecordFile(f);
+}
+
+void TAdjustForm::actSaveExecute() { DoSave(); }
+
+void TAdjustForm::actSaveAsExecute() { DoQuerySaveAs(); }
+
+bool TAdjustForm::DoSave()
+{
+    const QString name = GetFileName().trimmed();
+    if (name.isEmpty())
+        return DoQuerySaveAs();
+    SaveFile(name);
+    return true;
+}
+
+bool TAdjustForm::DoQuerySaveAs()
+{
+    SaveDialog1.FilterIndex = SlpFile->FileVersion() == fvAoe1 ? 2 : 1;
+    if (!SaveDialog1.ExecuteSave(this))
+        return false;
+    SlpFile->SetFileVersion(SaveDialog1.FilterIndex == 2 ? fvAoe1 : fvAoe2);
+    SaveFile(SaveDialog1.FileName.trimmed());
+    return true;
+}
+
+void TAdjustForm::SaveFile(const QString& FileName)
+{
+    ApplyAnchorsToSlp();
+    SlpFile->SaveToFile(FileName);
+    StatusPanels[0]->setText(FileName);
+    StatusPanels[0]->setToolTip(FileName);
+    ClearChanged();
+    AddRecordFile(FileName);
+}
+
+// ---- Recent files ----
+
+void TAdjustForm::AddRecordFile(const QString& FileName)
+{
+    const QString key = RecordKey(FileName);
+    if (key.isEmpty())
+        return;
+    const qsizetype at = RecordFiles.indexOf(key);
+    if (at >= 0) {
+        RecordFiles.move(at, 0);
+    } else {
+        RecordFiles.insert(0, key);
+        while (RecordFiles.size() > kMaxRecordFiles)
+            RecordFiles.removeLast();
+    }
+    UpdateRecordFileMenu();
+}
+
+void TAdjustForm::RemoveRecordFile(const QString& FileName)
+{
+    const qsizetype at = RecordFiles.indexOf(RecordKey(FileName));
+    if (at >= 0) {
+        RecordFiles.removeAt(at);
+        UpdateRecordFileMenu();
+    }
+}
+
+void TAdjustForm::UpdateRecordFileMenu()
+{
+    N17->clear();
+    dropDownMenu->clear();
+    const int n = std::min<int>(int(RecordFiles.size()), kMaxRecordFiles);
+    for (int i = 0; i < n; ++i) {
+        // "&" before the digit makes it the item's accelerator; a literal
+        // "&" inside the path is doubled so that it shows as itself.
+        QString shown = RecordFiles[i];
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString caption = QStringLiteral("&%1 %2").arg(i).arg(shown);
+        const QString path = RecordFiles[i];
+        for (QMenu* menu : {N17, dropDownMenu}) {
+            QAction* item = menu->addAction(caption);
+            item->setData(path);
+            connect(item, &QAction::triggered, this, [this, path] { Guard([&] { RecordFileClick(path); }); });
+        }
+    }
+    N17->setEnabled(!N17->isEmpty());
+    N17->menuAction()->setEnabled(!N17->isEmpty());
+}
+
+void TAdjustForm::RecordFileClick(const QString& path)
+{
+    const QString f = RecordKey(path);
+    if (QFileInfo(f).isFile()) {
+        CheckSave();
+        LoadFile(f);
+        return;
+    }
+    const auto answer = ShowMessageBox(this, GetLangText(66, QStringLiteral("文件已不存在,是否于菜单中删除该记录?")),
+                                       QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel);
+    if (answer == QMessageBox::Ok)
+        RemoveRecordFile(f);
+}
+
+// ---- Dropped files and the command line ----
+
+void TAdjustForm::DropFiles(const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    const QString f = files.first();
+    if (!QFileInfo(f).isFile() || !HasSlpExtension(f))
+        return;
+    CheckSave();
+    LoadFile(f);
+}
+
+QString TAdjustForm::FindParamFile(const QStringList& args)
+{
+    for (qsizetype i = 1; i < args.size(); ++i)
+        if (QFileInfo(args[i]).isFile() && HasSlpExtension(args[i]))
+            return args[i];
+    return QString();
+}
+
+// Nothing is open yet at the first show, so there is nothing to ask.
+void TAdjustForm::LoadParamFile()
+{
+    const QString f = FindParamFile(QCoreApplication::arguments());
+    if (!f.isEmpty())
+        LoadFile(f);
+}
