@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "formats/text_utils.h"
+
 static QChar AsciiLower(QChar c)
 {
     return (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
@@ -29,15 +31,6 @@ QString ExtractFileExt(const QString& path)
     return QString();
 }
 
-QString TrimControls(const QString& text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b].unicode() <= 32)
-        ++b;
-    while (e > b && text[e - 1].unicode() <= 32)
-        --e;
-    return text.mid(b, e - b);
-}
 
 TAppKind ChooseApplication(const QStringList& args)
 {
@@ -53,7 +46,7 @@ TAppKind ChooseApplication(const QStringList& args)
             return TAppKind::DrsEditor;
         return TAppKind::Launcher;
     }
-    const QString sw = TrimControls(first);
+    const QString sw = TrimBlanks(first);
     if (SameText(sw, QStringLiteral("-app:DrsEditor")))
         return TAppKind::DrsEditor;
     if (SameText(sw, QStringLiteral("-app:Overview")))

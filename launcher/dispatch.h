@@ -17,7 +17,5 @@ bool SameText(const QString& a, const QString& b);
 // The text from the last "." of the file-name part to the end, dot included,
 // or empty when the name has no dot.
 QString ExtractFileExt(const QString& path);
-// Cuts every leading and trailing character with a code at or below 32.
-QString TrimControls(const QString& text);
 // `args` are the command-line arguments after the program's name.
 TAppKind ChooseApplication(const QStringList& args);

@@ -12,6 +12,7 @@
 #include "formats/xy_list.h"
 #include "formats/language.h"
 #include "slp_editor/adjust_form.h"
+#include "formats/text_utils.h"
 #include "ui/dialogs.h"
 #include "ui/error_guard.h"
 
@@ -21,15 +22,7 @@ constexpr int kMaxRecordFiles = 10;
 
 // Leading and trailing blanks and control characters go; the case stays,
 // because file names are case-sensitive here.
-QString RecordKey(const QString& name)
-{
-    qsizetype b = 0, e = name.size();
-    while (b < e && name[b].unicode() <= 32)
-        ++b;
-    while (e > b && name[e - 1].unicode() <= 32)
-        --e;
-    return name.mid(b, e - b);
-}
+QString RecordKey(const QString& name) { return TrimBlanks(name); }
 
 bool HasSlpExtension(const QString& path)
 {

@@ -77,7 +77,6 @@ TEST(Dispatch, TextHelpers)
     EXPECT_EQ(ExtractFileExt("/a.b/c"), QString());
     EXPECT_EQ(ExtractFileExt("/a/c.tar.gz"), ".gz");
     EXPECT_EQ(ExtractFileExt("name."), ".");
-    EXPECT_EQ(TrimControls(QString(" \t\n x y \r")), "x y");
 }
 
 } // namespace

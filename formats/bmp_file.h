@@ -1,0 +1,72 @@
+#pragma once
+// Windows bitmap files of 8 bits per pixel: the reader gives a
+// QImage::Format_Indexed8 with the file's palette and exact pixel indices
+// (uncompressed or RLE8, bottom-up or top-down); the writer stores such a
+// picture uncompressed with a 256-entry palette. Files of other depths are
+// recognised and refused, so callers can word that refusal themselves.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+
+#include "formats/errors.h"
+
+// The largest picture the reader accepts: a side of 32768 pixels and 256 Mi
+// pixels in all. The pixel limit bounds what one file can make us allocate.
+constexpr int kMaxBmpSide = 32768;
+constexpr long long kMaxBmpPixels = 256LL * 1024 * 1024;
+
+// Compression values of the info header.
+constexpr uint32_t kBmpRgb = 0;
+constexpr uint32_t kBmpRle8 = 1;
+
+// What the headers of a bitmap file say, after every size and offset was
+// checked against the file.
+struct TBmpInfo
+{
+    int Width = 0;
+    int Height = 0; // rows, always positive; TopDown tells their order
+    bool TopDown = false;
+    int BitCount = 0;
+    uint32_t Compression = kBmpRgb;
+    uint32_t HeaderSize = 0;    // size of the info header
+    uint32_t PixelOffset = 0;   // file offset of the pixel data
+    int PaletteEntries = 0;     // entries stored in the file (8-bit files)
+    int DotsPerMeterX = 0;
+    int DotsPerMeterY = 0;
+};
+
+// Thrown by the 8-bit loaders for a sound bitmap of another depth. Its text
+// is the encoder's own refusal; callers that word it themselves catch this
+// type and read BitCount().
+class EBmpNot8Bit : public TException
+{
+public:
+    explicit EBmpNot8Bit(int bitCount);
+    int BitCount() const { return FBitCount; }
+
+private:
+    int FBitCount;
+};
+
+// Reads and checks the headers of bitmap data (the whole file, or at least
+// its headers when `fileSize` gives the full length). Throws TException on
+// anything that is no sound bitmap header; a sound header of any depth is
+// returned as it is.
+TBmpInfo ReadBmpInfo(const QByteArray& data, qint64 fileSize = -1);
+// The same for a file, reading only its headers.
+TBmpInfo ReadBmpInfoFromFile(const QString& fileName);
+
+// Decodes an 8-bit bitmap file held in memory. Throws EBmpNot8Bit for a
+// sound file of another depth and TException for a damaged one.
+QImage DecodeBmp8(const QByteArray& data);
+// Loads an 8-bit bitmap file, as DecodeBmp8.
+QImage LoadBmp8(const QString& fileName);
+
+// The bitmap file of an 8-bit picture: uncompressed, bottom-up, with 256
+// palette entries (a shorter colour table is padded with black).
+QByteArray EncodeBmp8(const QImage& img);
+// Writes EncodeBmp8's bytes atomically: an existing file is replaced only
+// when the whole new file was written.
+void SaveBmp8(const QImage& img, const QString& fileName);
