@@ -343,8 +343,6 @@ TEST(FrameOperations, ASpriteBuiltFromBitmapsSurvivesSaveAndReopen)
         EXPECT_EQ(reopened->xyList->GetItems(i), anchors[size_t(i)]) << i;
     EXPECT_EQ(Pixels(*reopened->SlpFile), pixels);
     EXPECT_EQ(reopened->SlpFile->Items(0)->FrameInfo().Width, 12 + 2);
-    form->listbox->setCurrentRow(1);
-    GrabWhenAsked(form.get(), "adjust_form_frames");
 }
 
 } // namespace

@@ -67,7 +67,7 @@ TEST(CutImageConfigForm, Picture)
 {
     TCutImageConfigForm form;
     form.Preset(true, 0, -1, true);
-    GrabWhenAsked(&form, "cut_image_config_form");
+    GrabDialog(&form, "cut_image_config_form");
 }
 
 } // namespace

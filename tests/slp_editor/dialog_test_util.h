@@ -51,5 +51,6 @@ void WhenModal(std::function<void(T*)> act)
     });
 }
 
-// Saves a picture of the widget when ZP_GRAB_DIR names a folder.
-void GrabWhenAsked(QWidget* w, const char* name);
+// Shows the dialog, checks that no control is squeezed below its minimum
+// size and saves a picture of it as grab-<name>.png in the current folder.
+void GrabDialog(QWidget* w, const char* name);

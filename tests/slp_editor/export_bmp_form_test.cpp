@@ -135,7 +135,7 @@ TEST(ExportBmpForm, Picture)
     TExportBmpForm form;
     form.Preset(true, 4, 255, TestPalette());
     form.SelectFolder(QDir::homePath());
-    GrabWhenAsked(&form, "export_bmp_form");
+    GrabDialog(&form, "export_bmp_form");
 }
 
 } // namespace

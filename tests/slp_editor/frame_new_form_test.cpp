@@ -163,7 +163,7 @@ TEST(FrameNewForm, Picture)
     form.DropFiles({});
     form.ListBox1->addItem("/home/user/sprites/archer_attack_001.bmp");
     form.Preset(true, 0, -1);
-    GrabWhenAsked(&form, "frame_new_form");
+    GrabDialog(&form, "frame_new_form");
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST(InputPointForm, Picture)
 {
     TInputPointForm form;
     form.Preset(41, 56);
-    GrabWhenAsked(&form, "input_point_form");
+    GrabDialog(&form, "input_point_form");
 }
 
 } // namespace

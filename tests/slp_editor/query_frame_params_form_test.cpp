@@ -121,7 +121,7 @@ TEST(QueryFrameParamsForm, Picture)
 {
     TQueryFrameParamsForm form;
     form.Preset("/home/user/sprites/archer_attack_001.bmp", true, 0, -1);
-    GrabWhenAsked(&form, "query_frame_params_form");
+    GrabDialog(&form, "query_frame_params_form");
 }
 
 } // namespace
