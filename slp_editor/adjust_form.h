@@ -60,8 +60,10 @@ struct TRenderRec
 struct TMouseAdjust
 {
     bool Down = false;
-    int DownX = 0;
-    int DownY = 0;
+    // 64 bits: an anchor near the 32-bit limit plus a pointer position
+    // must not wrap.
+    int64_t DownX = 0;
+    int64_t DownY = 0;
 };
 
 // A file dialog of the window: its filter, default extension and the file
@@ -326,6 +328,13 @@ public:
     void actFrameUpExecute();
     void actFrameDownExecute();
     void actFrameClearSpaceExecute();
+    void DoFrameNew();
+    void DoFrameReplace(const QString& f, int Index);
+    void DoFrameDelete(int Index);
+    void DoFrameUp();
+    void DoFrameDown();
+    // The rows of the selected items of the frame list, ascending.
+    QList<int> SelectedFrames() const;
 
     // Anchor editing (adjust_form_anchor.cpp). X and Y are display pixels
     // from Image1's top-left corner.
@@ -337,6 +346,10 @@ public:
     void actDoInputPointExecute();
     void actLoadAnchorExecute();
     void actSaveAnchorExecute();
+    // The one way the anchor commands change an anchor: marks the document
+    // changed when the point differs, and redraws the current frame.
+    void SetAnchor(int Index, const QPoint& P);
+    void DoLoadAnchor();
     void Image1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void Image1MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
     void Image1MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);

@@ -309,10 +309,12 @@ void TAdjustForm::ShowFrame(int Index)
         const long long top = (long long)CenterXY.y() - (long long)f * a.y();
         const long long right = left + (long long)f * bmp->width();
         const long long bottom = top + (long long)f * bmp->height();
-        const int x0 = int(std::max<long long>(left, 0));
-        const int y0 = int(std::max<long long>(top, 0));
-        const int x1 = int(std::min<long long>(right, Picture.width()));
-        const int y1 = int(std::min<long long>(bottom, Picture.height()));
+        // Clamped to the picture before narrowing: a far-off anchor puts
+        // these billions of pixels away.
+        const int x0 = int(std::clamp<long long>(left, 0, Picture.width()));
+        const int y0 = int(std::clamp<long long>(top, 0, Picture.height()));
+        const int x1 = int(std::clamp<long long>(right, 0, Picture.width()));
+        const int y1 = int(std::clamp<long long>(bottom, 0, Picture.height()));
         for (int y = y0; y < y1; ++y) {
             const auto* src = reinterpret_cast<const QRgb*>(bmp->constScanLine(int((y - top) / f)));
             auto* dst = reinterpret_cast<QRgb*>(Picture.scanLine(y));

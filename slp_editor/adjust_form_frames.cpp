@@ -1,9 +1,23 @@
 // The SLP Editor main window's frame operations: add, replace, delete,
-// move, select all and trim. The commands are in the menus and the tool bar
-// already; they stay disabled until their bodies are written here.
+// move, select all and trim. Each keeps the frames, the bitmaps, the edited
+// anchors and the frame list in step and marks the document changed.
 #include <QAction>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <algorithm>
 
+#include "formats/bmp_file.h"
+#include "formats/bmp_list.h"
+#include "formats/language.h"
+#include "formats/xy_list.h"
 #include "slp_editor/adjust_form.h"
+#include "slp_editor/anchor_points.h"
+#include "slp_editor/cut_image_config_form.h"
+#include "slp_editor/frame_new_form.h"
+#include "slp_editor/frame_trim.h"
+#include "slp_editor/query_frame_params_form.h"
+#include "slp_editor/slp_window_options.h"
+#include "ui/dialogs.h"
 #include "ui/error_guard.h"
 
 void TAdjustForm::InitFrameActions()
@@ -17,16 +31,245 @@ void TAdjustForm::InitFrameActions()
         {actFrameDown, &TAdjustForm::actFrameDownExecute},
         {actFrameClearSpace, &TAdjustForm::actFrameClearSpaceExecute},
     };
-    for (const auto& [act, slot] : commands) {
+    for (const auto& [act, slot] : commands)
         connect(act, &QAction::triggered, this, Guarded(this, slot));
-        act->setEnabled(false);
-    }
 }
 
-void TAdjustForm::actFrameNewExecute() {}
-void TAdjustForm::actFrameDeleteExecute() {}
-void TAdjustForm::actFrameReplaceExecute() {}
-void TAdjustForm::actSelectAllExecute() {}
-void TAdjustForm::actFrameUpExecute() {}
-void TAdjustForm::actFrameDownExecute() {}
-void TAdjustForm::actFrameClearSpaceExecute() {}
+QList<int> TAdjustForm::SelectedFrames() const
+{
+    QList<int> rows;
+    for (int i = 0; i < listbox->count(); ++i)
+        if (listbox->item(i)->isSelected())
+            rows << i;
+    return rows;
+}
+
+// ---- Add frames ----
+
+void TAdjustForm::actFrameNewExecute() { DoFrameNew(); }
+
+void TAdjustForm::DoFrameNew()
+{
+    bool NeedRim = SLPWindowOptions->OptionsIn_NeedRim();
+    int Player = SLPWindowOptions->OptionsIn_PlayerColorIndex();
+    int bgColorIndex = SLPWindowOptions->OptionsImportBmpTransparentColorIndex();
+    QStringList Files;
+    if (!QueryNewFrames(Files, NeedRim, Player, bgColorIndex, SlpFile->Palette(), this) || Files.isEmpty())
+        return;
+    SLPWindowOptions->SetOptionsIn_PlayerColorIndex(Player);
+    SLPWindowOptions->SetOptionsIn_NeedRim(NeedRim);
+    if (bgColorIndex != -1 && bgColorIndex != -2)
+        bgColorIndex = 255;
+    SLPWindowOptions->SetOptionsImportBmpTransparentColorIndex(bgColorIndex);
+
+    // Whether the loop runs to its end, stops at a bitmap of another depth
+    // or fails, the frames added so far get their anchors, bitmaps and list
+    // items.
+    auto bringListsInStep = [this] {
+        for (int i = xyList->Count(); i < SlpFile->Count(); ++i) {
+            const TfFrameInfo& info = SlpFile->Items(i)->FrameInfo();
+            xyList->Add(QPoint(info.HotspotX, info.HotspotY));
+        }
+        ReDrawBmpList();
+        UpdateListBoxCount();
+        CheckReShowSelectFrame();
+    };
+    try {
+        for (const QString& f : Files) {
+            QImage bmp;
+            try {
+                bmp = LoadBmp8(f);
+            } catch (const EBmpNot8Bit&) {
+                ShowMessageBox(this,
+                               GetLangText(75, QString::fromUtf8("只支持 256 色的位图.以下文件不兼容:")) +
+                                   QStringLiteral("\n\n") + f,
+                               QMessageBox::Warning, QMessageBox::Ok);
+                break;
+            }
+            bool IsShadow = false;
+            SlpFile->FrameAdd(IsShadow, bmp, NeedRim, Player, bgColorIndex, true);
+            DoChanged();
+        }
+    } catch (...) {
+        bringListsInStep();
+        throw;
+    }
+    bringListsInStep();
+}
+
+// ---- Replace a frame ----
+
+void TAdjustForm::actFrameReplaceExecute()
+{
+    const QList<int> rows = SelectedFrames();
+    if (rows.isEmpty())
+        RaiseError(GetLangText(124, QString::fromUtf8("请先选中一个将要被替换的帧.")));
+    if (rows.size() > 1)
+        RaiseError(GetLangText(125, QString::fromUtf8("为了避免误操作,请仅仅选中一帧.")));
+    if (!OpenDialog2.ExecuteOpen(this))
+        return;
+    DoFrameReplace(OpenDialog2.FileName, rows.first());
+}
+
+void TAdjustForm::DoFrameReplace(const QString& f, int Index)
+{
+    bool NeedRim = true;
+    int Player = 0;
+    int bgColorIndex = -1;
+    QString FileName = f;
+    if (!QueryFrameParams(FileName, NeedRim, Player, bgColorIndex, this))
+        return;
+    // Loading and encoding come first; the frame changes only when both
+    // worked. The new frame takes over the old one's stored anchor, and
+    // the edited anchor is left as it is.
+    QImage bmp = LoadBmp8(FileName);
+    SlpFile->FrameReplace(Index, bmp, NeedRim, Player, bgColorIndex, true);
+    DoChanged();
+    ReDrawBmpList();
+    CheckReShowSelectFrame();
+    RemeasureListBox();
+}
+
+// ---- Delete frames ----
+
+void TAdjustForm::actFrameDeleteExecute()
+{
+    const QList<int> rows = SelectedFrames();
+    if (rows.isEmpty())
+        return;
+    if (!AskYesNo(this, GetLangText(54, QString::fromUtf8("是否要删除所选帧?"))))
+        return;
+    // From the end, so that the lower indices stay valid.
+    for (int k = int(rows.size()) - 1; k >= 0; --k)
+        DoFrameDelete(rows[k]);
+}
+
+void TAdjustForm::DoFrameDelete(int Index)
+{
+    SlpFile->FrameDelete(Index);
+    xyList->Delete(Index);
+    BmpList->Delete(Index);
+    {
+        const QSignalBlocker block(listbox);
+        delete listbox->takeItem(Index);
+    }
+    DoChanged();
+    listbox->viewport()->update();
+    CheckReShowSelectFrame();
+    UpdateFrameCount();
+}
+
+// ---- Move frames ----
+
+namespace {
+
+// Moves frame list item `from` to `to`, keeping the current row where it
+// was; the moved item comes back unselected.
+void MoveListItem(QListWidget* list, int from, int to)
+{
+    const int current = list->currentRow();
+    QListWidgetItem* item = list->takeItem(from);
+    list->insertItem(to, item);
+    item->setSelected(false);
+    if (current >= 0)
+        list->selectionModel()->setCurrentIndex(list->model()->index(current, 0), QItemSelectionModel::NoUpdate);
+}
+
+} // namespace
+
+void TAdjustForm::actFrameUpExecute() { DoFrameUp(); }
+void TAdjustForm::actFrameDownExecute() { DoFrameDown(); }
+
+void TAdjustForm::DoFrameUp()
+{
+    const QList<int> rows = SelectedFrames();
+    if (rows.isEmpty() || rows.first() == 0)
+        return;
+    // The display is not redrawn by a move.
+    const QSignalBlocker block(listbox);
+    QList<int> moved;
+    for (int i : rows) {
+        SlpFile->FrameMove(i, i - 1);
+        xyList->Move(i, i - 1);
+        BmpList->Move(i, i - 1);
+        MoveListItem(listbox, i, i - 1);
+        moved << i - 1;
+        DoChanged();
+    }
+    for (int i : moved)
+        listbox->item(i)->setSelected(true);
+    listbox->viewport()->update();
+}
+
+void TAdjustForm::DoFrameDown()
+{
+    const QList<int> rows = SelectedFrames();
+    if (rows.isEmpty() || rows.last() == listbox->count() - 1)
+        return;
+    const QSignalBlocker block(listbox);
+    QList<int> moved;
+    for (int k = int(rows.size()) - 1; k >= 0; --k) {
+        const int i = rows[k];
+        SlpFile->FrameMove(i, i + 1);
+        xyList->Move(i, i + 1);
+        BmpList->Move(i, i + 1);
+        MoveListItem(listbox, i, i + 1);
+        moved << i + 1;
+        DoChanged();
+    }
+    for (int i : moved)
+        listbox->item(i)->setSelected(true);
+    listbox->viewport()->update();
+}
+
+// ---- Select all ----
+
+void TAdjustForm::actSelectAllExecute() { listbox->selectAll(); }
+
+// ---- Trim blank space ----
+
+void TAdjustForm::actFrameClearSpaceExecute()
+{
+    const QList<int> rows = SelectedFrames();
+    if (rows.isEmpty())
+        return;
+    bool KeepPos = true;
+    int Player = 0;
+    int bgColorIndex = -1;
+    bool NeedRim = true;
+    if (!QueryCutImageConfig(KeepPos, Player, bgColorIndex, NeedRim, this))
+        return;
+    // The transparency choice is not needed: a trim knows exactly which
+    // pixels are blank and picks a transparent index that no drawn pixel of
+    // the frame uses (see TrimFrame).
+
+    // Frames are decoded without their outline, with player 0's colours and
+    // nothing drawn as -1; the display's settings come back afterwards.
+    const TDrawMode oldMode = SlpFile->DrawMode();
+    const int oldPlayer = SlpFile->PlayerNumber();
+    const int oldBg = SlpFile->BgColor();
+    auto finish = [&] {
+        SlpFile->SetDrawMode(oldMode);
+        SlpFile->SetPlayerNumber(oldPlayer);
+        SlpFile->SetBgColor(oldBg);
+        ReDrawBmpList();
+        CheckReShowSelectFrame();
+        RemeasureListBox();
+        DoChanged();
+    };
+    SlpFile->SetDrawMode(dmOnlyPrimary);
+    SlpFile->SetPlayerNumber(0);
+    SlpFile->SetBgColor(-1);
+    try {
+        for (int i : rows) {
+            const TTrimResult r = TrimFrame(*SlpFile, i, NeedRim, Player);
+            // The shift is the one the encoder's outline border really made.
+            if (r.Trimmed && KeepPos)
+                xyList->SetItems(i, AnchorPlus(xyList->GetItems(i), r.ShiftX, r.ShiftY));
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}

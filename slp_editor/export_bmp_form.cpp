@@ -1,0 +1,163 @@
+#include "slp_editor/export_bmp_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "formats/language.h"
+#include "slp_editor/dialog_layout.h"
+#include "slp_editor/number_text.h"
+#include "formats/text_utils.h"
+#include "ui/color_swatch_delegate.h"
+#include "ui/error_guard.h"
+
+TExportBmpForm::TExportBmpForm(QWidget* parent) : QDialog(parent)
+{
+    Label1 = new QLabel(this);
+    ShellModel = new QFileSystemModel(this);
+    ShellModel->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    // Refreshing on every change of the disk is not wanted here.
+    ShellModel->setOption(QFileSystemModel::DontWatchForChanges);
+    ShellModel->setRootPath(QString());
+    ShellTreeView1 = new QTreeView(this);
+    ShellTreeView1->setModel(ShellModel);
+    ShellTreeView1->setHeaderHidden(true);
+    for (int c = 1; c < ShellModel->columnCount(); ++c)
+        ShellTreeView1->hideColumn(c);
+    ShellTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    CheckBox1 = new QCheckBox(this);
+    LabeledEdit1Label = new QLabel(this);
+    LabeledEdit1 = new QLineEdit(QStringLiteral("0"), this);
+    LabeledEdit1Label->setBuddy(LabeledEdit1);
+    Label2 = new QLabel(this);
+    Combo_ColorSelect = new QComboBox(this);
+    Combo_ColorSelect->setMaxVisibleItems(20);
+    SetColorSwatchStyle(Combo_ColorSelect, TSwatchStyle{25, 2, false, true});
+    btnok = new QPushButton(this);
+    btncancel = new QPushButton(this);
+    btnok->setDefault(true);
+    btncancel->setAutoDefault(false);
+
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(Label1);
+    main->addWidget(ShellTreeView1, 1);
+    main->addWidget(CheckBox1);
+    main->addWidget(LabeledEdit1Label);
+    main->addWidget(LabeledEdit1);
+    main->addWidget(Label2);
+    main->addWidget(Combo_ColorSelect);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnok);
+    buttons->addWidget(btncancel);
+    main->addLayout(buttons);
+
+    connect(CheckBox1, &QCheckBox::clicked, this, Guarded(this, &TExportBmpForm::CheckBox1Click));
+    connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            Guarded(this, &TExportBmpForm::ShellTreeView1Change));
+    connect(btnok, &QPushButton::clicked, this, Guarded(this, &TExportBmpForm::btnokClick));
+    connect(btncancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    LandLanguage();
+    FixDialogSize(this, QSize(368, 448));
+}
+
+void TExportBmpForm::LandLanguage()
+{
+    setWindowTitle(GetLangText(81, QString::fromUtf8("输出位图的配置")));
+    Label1->setText(GetLangText(82, QString::fromUtf8("输出目录")));
+    CheckBox1->setText(GetLangText(83, QString::fromUtf8("增加底色以保持图像描点一致")));
+    LabeledEdit1Label->setText(GetLangText(84, QString::fromUtf8("更多额外的底色像素")));
+    Label2->setText(GetLangText(225, QString::fromUtf8("位图底色")));
+    btnok->setText(GetLangText(73, QString::fromUtf8("确定(&O)")));
+    btncancel->setText(GetLangText(74, QString::fromUtf8("取消")));
+}
+
+void TExportBmpForm::Preset(bool NeedSpace, int Added, int BgIdx, const TAok_Palette& APalette)
+{
+    CheckBox1->setChecked(NeedSpace);
+    LabeledEdit1->setText(QString::number(Added));
+    LabeledEdit1->setEnabled(NeedSpace);
+    Palette = APalette;
+    Combo_ColorSelect->clear();
+    for (int i = 0; i < 256; ++i) {
+        const _tagRGB& c = Palette[size_t(i)];
+        AddColorItem(Combo_ColorSelect, QString::number(i), c.R + c.G * 256 + c.B * 65536);
+    }
+    // An index outside the palette selects nothing.
+    Combo_ColorSelect->setCurrentIndex(BgIdx >= 0 && BgIdx <= 255 ? BgIdx : -1);
+}
+
+QString TExportBmpForm::SelectedPath() const
+{
+    const QModelIndex index = ShellTreeView1->currentIndex();
+    if (!index.isValid())
+        return QString();
+    return ShellModel->filePath(index);
+}
+
+void TExportBmpForm::SelectFolder(const QString& path)
+{
+    const QModelIndex index = ShellModel->index(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    ShellTreeView1->setCurrentIndex(index);
+    ShellTreeView1->scrollTo(index);
+}
+
+void TExportBmpForm::GetResults(QString& Dir, bool& NeedSpace, int& Added, int& BgIdx) const
+{
+    NeedSpace = CheckBox1->isChecked();
+    int v = 0;
+    TryStrToInt(LabeledEdit1->text(), v);
+    Added = v;
+    Dir = SelectedPath();
+    if (!Dir.isEmpty() && !Dir.endsWith(QLatin1Char('/')))
+        Dir += QLatin1Char('/');
+    BgIdx = std::clamp(Combo_ColorSelect->currentIndex(), 0, 255);
+}
+
+void TExportBmpForm::CheckBox1Click() { LabeledEdit1->setEnabled(CheckBox1->isChecked()); }
+
+void TExportBmpForm::ShellTreeView1Change()
+{
+    const QString path = SelectedPath();
+    btnok->setEnabled(!path.isEmpty() && QFileInfo(path).isDir());
+}
+
+void TExportBmpForm::btnokClick()
+{
+    const QString text = LabeledEdit1->text().trimmed();
+    LabeledEdit1->setText(text);
+    int v = 0;
+    if (!TryStrToInt(text, v) || v < 0) {
+        // A disabled edit cannot take the focus; the box that enables it can.
+        if (LabeledEdit1->isEnabled())
+            LabeledEdit1->setFocus();
+        else
+            CheckBox1->setFocus();
+        ShowNumberMessage(this);
+        return;
+    }
+    accept();
+}
+
+bool QueryExportBmp(QString& Dir, bool& NeedSpace, int& Added, int& BgIdx, const TAok_Palette& Palette,
+                    QWidget* parent)
+{
+    TExportBmpForm form(parent);
+    form.Preset(NeedSpace, Added, BgIdx, Palette);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    form.GetResults(Dir, NeedSpace, Added, BgIdx);
+    return true;
+}

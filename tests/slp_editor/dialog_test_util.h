@@ -1,0 +1,56 @@
+#pragma once
+// Helpers for the frame dialog tests: record message boxes, answer file
+// dialogs and drive a modal dialog from inside its event loop.
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "ui/dialogs.h"
+
+struct TBoxRecorder
+{
+    std::vector<TMessageBoxRequest> Seen;
+    QMessageBox::StandardButton Answer = QMessageBox::Ok;
+    TBoxRecorder()
+    {
+        SetMessageBoxHandler([this](const TMessageBoxRequest& r) {
+            Seen.push_back(r);
+            return Answer;
+        });
+    }
+    ~TBoxRecorder() { SetMessageBoxHandler({}); }
+};
+
+struct TFileAnswer
+{
+    std::vector<TFileDialogRequest> Seen;
+    QStringList Files;
+    TFileAnswer()
+    {
+        SetFileDialogHandler([this](const TFileDialogRequest& r) {
+            Seen.push_back(r);
+            return TFileDialogResult{Files, r.SelectedFilter};
+        });
+    }
+    ~TFileAnswer() { SetFileDialogHandler({}); }
+};
+
+// Runs `act` on the modal dialog of type T once its event loop is running.
+template <class T>
+void WhenModal(std::function<void(T*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        T* form = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (form)
+            act(form);
+        else if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+}
+
+// Shows the dialog, checks that no control is squeezed below its minimum
+// size and saves a picture of it as grab-<name>.png in the current folder.
+void GrabDialog(QWidget* w, const char* name);

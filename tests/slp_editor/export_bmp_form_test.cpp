@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include "dialog_test_util.h"
+#include "slp_editor/export_bmp_form.h"
+
+namespace {
+
+TAok_Palette TestPalette()
+{
+    TAok_Palette p{};
+    for (int i = 0; i < 256; ++i)
+        p[size_t(i)] = _tagRGB{uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)};
+    return p;
+}
+
+TEST(ExportBmpForm, ColourComboHoldsEveryPaletteEntry)
+{
+    TExportBmpForm form;
+    form.Preset(false, 0, 17, TestPalette());
+    ASSERT_EQ(form.Combo_ColorSelect->count(), 256);
+    EXPECT_EQ(form.Combo_ColorSelect->itemText(255), "255");
+    EXPECT_EQ(form.Combo_ColorSelect->itemData(10).toInt(), 10 + 245 * 256 + 5 * 65536);
+    EXPECT_EQ(form.Combo_ColorSelect->currentIndex(), 17);
+    EXPECT_EQ(form.Combo_ColorSelect->maxVisibleItems(), 20);
+    EXPECT_FALSE(form.LabeledEdit1->isEnabled());
+    form.CheckBox1->click();
+    EXPECT_TRUE(form.LabeledEdit1->isEnabled());
+    // An index outside the palette selects nothing and comes back as 0.
+    form.Preset(true, 0, 300, TestPalette());
+    EXPECT_EQ(form.Combo_ColorSelect->currentIndex(), -1);
+    QString dir;
+    bool space;
+    int added, bg = 9;
+    form.GetResults(dir, space, added, bg);
+    EXPECT_EQ(bg, 0);
+    EXPECT_EQ(dir, QString());
+}
+
+TEST(ExportBmpForm, RefusesNegativeOrNonNumericExtraPixels)
+{
+    TBoxRecorder boxes;
+    TExportBmpForm form;
+    form.Preset(true, 0, 0, TestPalette());
+    form.show();
+    form.activateWindow();
+    for (const char* bad : {"-1", "x", ""}) {
+        form.LabeledEdit1->setText(QString::fromLatin1(bad));
+        form.btnok->setFocus();
+        form.btnokClick();
+        EXPECT_EQ(form.result(), QDialog::Rejected) << bad;
+        EXPECT_EQ(form.focusWidget(), form.LabeledEdit1) << bad;
+    }
+    ASSERT_EQ(boxes.Seen.size(), 3u);
+    EXPECT_EQ(boxes.Seen[0].Text, QString::fromUtf8("请重新输入一个正确的数值."));
+    // Refused also while the edit is disabled; the box that enables it gets the focus.
+    form.CheckBox1->click();
+    form.btnokClick();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_EQ(form.focusWidget(), form.CheckBox1);
+    form.LabeledEdit1->setText(" 3 ");
+    form.btnokClick();
+    EXPECT_EQ(form.LabeledEdit1->text(), "3");
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST(ExportBmpForm, FolderTreeShowsFoldersOnlyAndGatesOk)
+{
+    QTemporaryDir tmp;
+    QDir(tmp.path()).mkdir("out");
+    TExportBmpForm form;
+    form.Preset(false, 0, 0, TestPalette());
+    EXPECT_TRUE(form.btnok->isEnabled());
+    EXPECT_FALSE(form.ShellModel->filter() & QDir::Files);
+    form.SelectFolder(tmp.path() + "/out");
+    EXPECT_EQ(form.SelectedPath(), tmp.path() + "/out");
+    EXPECT_TRUE(form.btnok->isEnabled());
+    QDir(tmp.path()).rmdir("out");
+    form.SelectFolder(tmp.path());
+    EXPECT_TRUE(form.btnok->isEnabled());
+    // A folder that vanished after it was listed cannot be chosen.
+    form.ShellTreeView1->setCurrentIndex(QModelIndex());
+    EXPECT_FALSE(form.btnok->isEnabled());
+    form.SelectFolder("/");
+    QString dir;
+    bool space;
+    int added, bg;
+    form.GetResults(dir, space, added, bg);
+    EXPECT_EQ(dir, "/");
+}
+
+TEST(ExportBmpForm, QueryWritesBackOnOkOnly)
+{
+    QTemporaryDir tmp;
+    QString dir = "unused";
+    bool space = false;
+    int added = 2, bg = 255;
+    WhenModal<TExportBmpForm>([&](TExportBmpForm* form) {
+        form->SelectFolder(tmp.path());
+        form->CheckBox1->click();
+        form->reject();
+    });
+    EXPECT_FALSE(QueryExportBmp(dir, space, added, bg, TestPalette()));
+    EXPECT_EQ(dir, "unused");
+    EXPECT_FALSE(space);
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(bg, 255);
+
+    WhenModal<TExportBmpForm>([&](TExportBmpForm* form) {
+        EXPECT_EQ(form->LabeledEdit1->text(), "2");
+        EXPECT_EQ(form->Combo_ColorSelect->currentIndex(), 255);
+        form->SelectFolder(tmp.path());
+        form->CheckBox1->click();
+        form->LabeledEdit1->setText("5");
+        form->Combo_ColorSelect->setCurrentIndex(7);
+        form->btnok->click();
+    });
+    EXPECT_TRUE(QueryExportBmp(dir, space, added, bg, TestPalette()));
+    EXPECT_EQ(dir, tmp.path() + "/");
+    EXPECT_TRUE(space);
+    EXPECT_EQ(added, 5);
+    EXPECT_EQ(bg, 7);
+}
+
+TEST(ExportBmpForm, Picture)
+{
+    TExportBmpForm form;
+    form.Preset(true, 4, 255, TestPalette());
+    form.SelectFolder(QDir::homePath());
+    GrabDialog(&form, "export_bmp_form");
+}
+
+} // namespace
