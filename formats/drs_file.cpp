@@ -165,10 +165,10 @@ _TOffset TDrsFile::AddData(QIODevice& S)
 
 QByteArray TDrsFile::ReadEntryData(const TAOK_TableEntries& e) const
 {
-    if (e.Offset < 0 || e.Size < 0)
-        RaiseError(SStreamReadError);
     if (e.Size == 0)
         return QByteArray();
+    if (e.Offset < 0 || e.Size < 0)
+        RaiseError(SStreamReadError);
     CheckHandle();
     return FHandle->ReadData(uint64_t(e.Offset), uint64_t(e.Size));
 }
@@ -342,7 +342,10 @@ void TDrsFile::ReadIndex()
             e.Size = GetI32(p + 8);
             if (e.Size < 0)
                 RaiseError(Damaged(QStringLiteral("entry %1 of table %2 has a negative size.").arg(k + 1).arg(i + 1)));
-            if (e.Offset < 0 || uint64_t(e.Offset) > len || uint64_t(e.Size) > len - uint64_t(e.Offset))
+            // An entry without bytes reads nothing, so its offset is not
+            // held against it (some tools leave a marker there).
+            if (e.Size > 0 &&
+                (e.Offset < 0 || uint64_t(e.Offset) > len || uint64_t(e.Size) > len - uint64_t(e.Offset)))
                 RaiseError(Damaged(QStringLiteral("entry %1 of table %2 lies outside the file.").arg(k + 1).arg(i + 1)));
             // The store is a verbatim copy of the file, so the file offset is
             // also the entry's position in the store.

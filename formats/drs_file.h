@@ -104,7 +104,8 @@ public:
 
     // Opens the file read-only, copies it into a new store and reads its
     // index. Every count, offset and size is checked against the file's
-    // length first; a damaged file raises and leaves this archive as it was.
+    // length first (an entry without bytes may carry any offset); a damaged
+    // file raises and leaves this archive as it was.
     void LoadFromFile(const QString& f);
     void LoadFromStream(QIODevice& S);
     // Writes through a temporary file renamed over f, so a failed save keeps

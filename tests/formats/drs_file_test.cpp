@@ -333,6 +333,22 @@ TEST_F(DrsFileTest, FreeHandleKeepsTheFlavour)
     EXPECT_EQ(Save(drs), Build(dftSWBG, {}));
 }
 
+TEST_F(DrsFileTest, EmptyEntryLoadsWhateverItsOffset)
+{
+    // An entry without bytes reads nothing, so its offset cannot be wrong:
+    // past the end, far past it, or a "none" marker of -1.
+    const QByteArray good = Build(dftAOE, SampleTables());
+    for (int64_t offset : {int64_t(good.size()) + 1, int64_t(INT32_MAX), int64_t(-1)}) {
+        QByteArray file = good;
+        PutI32(file, 88 + 12 + 4, offset); // entry 11 of "slp", size 0
+        TDrsFile model(MemoryStoreEnvironment());
+        ASSERT_EQ(MessageOf([&] { Load(model, file); }), "(no error)") << offset;
+        EXPECT_EQ(model.GetEntriesCount(), 5) << offset;
+        EXPECT_EQ(model.ReadEntryData(*model.EntriesPByID(11)), QByteArray()) << offset;
+        EXPECT_EQ(Save(model), good) << offset;
+    }
+}
+
 // ---- damaged archives ----
 
 TEST_F(DrsFileTest, DamagedArchivesRaiseAndLeaveTheOpenOneAlone)
