@@ -390,5 +390,9 @@ private:
 
     bool FShown = false;
     int FPaletteInUse = 0;          // palette combo item whose colours SlpFile holds
+    // The stored palette choice that failed to load at start-up: it is kept
+    // in the settings until the user picks a palette, so a palette file that
+    // is briefly unreadable does not cost the choice.
+    int FUnappliedPaletteIndex = -1;
     uint32_t FDisplayFillColor = 0; // colour the display was last filled with
 };

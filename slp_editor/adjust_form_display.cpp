@@ -394,6 +394,7 @@ void TAdjustForm::SetPaletteIndex(int Index)
         throw;
     }
     FPaletteInUse = Index;
+    FUnappliedPaletteIndex = -1;
     ReDrawBmpList();
     CheckReShowSelectFrame();
     listbox->viewport()->update();

@@ -28,7 +28,10 @@ void TAdjustForm::LoadSettings()
     int paletteIndex = o.OptionsPaletteIndex();
     if (paletteIndex < 0 || paletteIndex >= ComboBox2->count())
         paletteIndex = 0;
-    Guard([&] { SetPaletteIndex(paletteIndex); });
+    Guard([&] {
+        FUnappliedPaletteIndex = o.OptionsPaletteIndex();
+        SetPaletteIndex(paletteIndex);
+    });
 
     SetBmpBgColor(uint32_t(o.OptionsBackgroundColor()));
     SetxyColor(uint32_t(o.OptionsPointColor()));
@@ -65,7 +68,7 @@ void TAdjustForm::SaveSettings()
     }
 
     o.SetOptionsBackgroundColor(int32_t(FBmpBgColor));
-    o.SetOptionsPaletteIndex(ComboBox2->currentIndex());
+    o.SetOptionsPaletteIndex(FUnappliedPaletteIndex >= 0 ? FUnappliedPaletteIndex : ComboBox2->currentIndex());
     o.SetOptionsPointColor(int32_t(FxyColor));
     o.SetOptionsBlowup(FBlowup);
     o.SetOptionsPlayerNumber(ComboBox1->currentIndex());

@@ -841,6 +841,39 @@ TEST_F(AdjustFormTest, APaletteThatFailsAtStartUpIsReportedAndTheRestStillApplie
     EXPECT_EQ(Form->BmpList->Items(1)->pixel(0, 0), PaletteRgb(36));
 }
 
+TEST_F(AdjustFormTest, APaletteChoiceThatFailedAtStartUpIsKeptInTheSettings)
+{
+    QDir(Dir.path()).mkdir(QStringLiteral("Palettes"));
+    WriteFile(QStringLiteral("Palettes/broken.pal"), QByteArray("not a palette\r\n"));
+    WriteFile(QStringLiteral("SLP Editor.ini"), QByteArray("[Options]\r\nPaletteIndex=1\r\n"));
+    Form = std::make_unique<TAdjustForm>();
+    Form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(Form->ComboBox2->currentIndex(), 0);
+    ASSERT_TRUE(Form->close());
+    Form.reset();
+
+    auto storedPalette = [] {
+        TSLPWindowOptions stored;
+        QStringList records;
+        stored.RecordFile = &records;
+        stored.LoadFromFile(TAdjustForm::SettingsFileName());
+        return stored.OptionsPaletteIndex();
+    };
+    EXPECT_EQ(storedPalette(), 1);
+
+    // Once the user picks a palette that loads, that choice is stored.
+    Boxes.clear();
+    Form = std::make_unique<TAdjustForm>();
+    Form->show();
+    QApplication::processEvents();
+    Form->ComboBox2->setCurrentIndex(0);
+    Form->ComboBox2->activated(0);
+    ASSERT_TRUE(Form->close());
+    Form.reset();
+    EXPECT_EQ(storedPalette(), 0);
+}
+
 TEST_F(AdjustFormTest, CaptionsAndToolTipsComeFromTheLanguageTexts)
 {
     MakeForm();
