@@ -29,19 +29,24 @@ TTrimBounds FindDrawnBounds(const TListColorArray& values, int Width, int Height
 
 namespace {
 
-// What frame pixel v decodes to with player 0 after being encoded with
-// `player`: the chosen player's range is stored as player shades.
-int ExpectedValue(int v, int player)
+// What a drawn pixel decodes to with display player q (0 or 1) after being
+// encoded with `player`; v0 and v1 are what it decoded to before with players
+// 0 and 1. The frame was decoded with player 0, so choosing player 0 asks for
+// the frame back exactly as it was, player colour and plain colour alike;
+// another choice stores that player's range as player shades.
+int ExpectedValue(int v0, int v1, int player, int q)
 {
-    if (player >= 0 && v >= (player + 1) * 16 && v <= (player + 1) * 16 + 7)
-        return 16 + (v & 15);
-    return v;
+    if (player == 0)
+        return q == 0 ? v0 : v1;
+    if (player > 0 && v0 >= (player + 1) * 16 && v0 <= (player + 1) * 16 + 7)
+        return (q + 1) * 16 + (v0 & 15);
+    return v0;
 }
 
-// Whether `decoded` holds exactly the cropped values at (dx, dy) and
-// nothing drawn elsewhere.
+// Whether `decoded` (drawn with display player q) holds exactly the expected
+// cropped values at (dx, dy) and nothing drawn elsewhere.
 bool DecodesTo(const TListColorArray& decoded, int newW, int newH, const TListColorArray& old,
-               const TTrimBounds& b, int dx, int dy, int player)
+               const TListColorArray& old1, const TTrimBounds& b, int dx, int dy, int player, int q)
 {
     if (decoded.Count() < newH || decoded.Width() < newW)
         return false;
@@ -52,7 +57,7 @@ bool DecodesTo(const TListColorArray& decoded, int newW, int newH, const TListCo
             int expected = -1;
             if (oc >= b.Left && oc <= b.Right && orow >= b.Top && orow <= b.Bottom) {
                 const int v = old[orow][oc];
-                expected = v == -1 ? -1 : ExpectedValue(v, player);
+                expected = v == -1 ? -1 : ExpectedValue(v, old1[orow][oc], player, q);
             }
             if (decoded[r][c] != expected)
                 return false;
@@ -110,6 +115,21 @@ TTrimResult TrimFrame(TSlpFile& slp, int Index, bool NeedRim, int Player)
     // Encode into a scratch sprite first and check the result, so that the
     // document's frame is replaced only by a faithful copy.
     const int player = std::clamp(Player, -1, 7);
+    // Decoded with player 0 alone, a player-colour pixel and a plain pixel of
+    // player 0's range look alike; drawing with player 1 as well tells them
+    // apart, so that neither turns into the other.
+    TListColorArray values1 = values;
+    if (player == 0) {
+        const int shownPlayer = slp.PlayerNumber();
+        slp.SetPlayerNumber(1);
+        try {
+            values1 = slp.Draw(Index);
+        } catch (...) {
+            slp.SetPlayerNumber(shownPlayer);
+            throw;
+        }
+        slp.SetPlayerNumber(shownPlayer);
+    }
     TSlpFile scratch;
     scratch.SetDrawMode(dmOnlyPrimary);
     scratch.SetPlayerNumber(0);
@@ -120,19 +140,21 @@ TTrimResult TrimFrame(TSlpFile& slp, int Index, bool NeedRim, int Player)
     const int newW = trial.width();
     const int newH = trial.height();
     const TListColorArray decoded = scratch.Draw(0);
+    scratch.SetPlayerNumber(1);
+    const TListColorArray decoded1 = scratch.Draw(0);
     // The encoder adds its outline border only on the sides the figure
     // touches; find the offset it actually used.
     int dx = -1, dy = -1;
     for (int tryY = 0; tryY <= std::min(1, newH - h) && dx < 0; ++tryY) {
         for (int tryX = 0; tryX <= std::min(1, newW - w); ++tryX) {
-            if (DecodesTo(decoded, newW, newH, values, b, tryX, tryY, player)) {
+            if (DecodesTo(decoded, newW, newH, values, values1, b, tryX, tryY, player, 0)) {
                 dx = tryX;
                 dy = tryY;
                 break;
             }
         }
     }
-    if (dx < 0)
+    if (dx < 0 || !DecodesTo(decoded1, newW, newH, values, values1, b, dx, dy, player, 1))
         return {};
 
     QImage encoded = bmp.copy();

@@ -184,6 +184,31 @@ TEST(FrameTrim, PlayerColoursStayPlayerColours)
               Canvas(before, 10, 10, 0, 0, 10, 10));
 }
 
+// A frame drawn in the colours of player 1's range without being player
+// colour: with the default choice of player 0 those pixels would become player
+// colour, so under any other player the trimmed frame would look different.
+TEST(FrameTrim, PlainColoursInThePlayerRangeStayPlain)
+{
+    TSlpFile slp;
+    AddFrame(slp, Picture(10, 10, 255, [](QImage& i) { Rect(i, 2, 2, 6, 6, 20); }), -1);
+    slp.SetDrawMode(dmOnlyPrimary);
+    slp.SetBgColor(-1);
+    slp.SetPlayerNumber(3);
+    const TListColorArray before = slp.Draw(0);
+    const TCharArray data = slp.GetItem(0)->Datas();
+    slp.SetPlayerNumber(0);
+    const TTrimResult r = TrimFrame(slp, 0, false, 0);
+    EXPECT_EQ(slp.PlayerNumber(), 0);
+    slp.SetPlayerNumber(3);
+    if (!r.Trimmed) {
+        EXPECT_EQ(slp.GetItem(0)->Datas(), data);
+        return;
+    }
+    const TfFrameInfo& info = slp.GetItem(0)->FrameInfo();
+    EXPECT_EQ(Canvas(slp.Draw(0), info.Width, info.Height, -r.ShiftX, -r.ShiftY, 10, 10),
+              Canvas(before, 10, 10, 0, 0, 10, 10));
+}
+
 // A trimmed picture of only shadow and one other colour would be taken for a
 // shadow picture and lose that colour: such a frame is left alone.
 TEST(FrameTrim, RefusesARecodingThatWouldLoseAColour)
