@@ -350,23 +350,109 @@ int64_t RowStart(const TCharArray& data, uint32_t cmdTableOffset, int height, in
     return pos >= int64_t(height) * 4 && pos < int64_t(data.size()) ? pos : -1;
 }
 
-// Walks two rows at once up to where one of them ends or nears the block's
-// end: each command depends on the one before it, so two independent rows
-// keep the processor busy while one of them waits. The rest of each row is
-// then walked alone.
-void ScanTwoRows(const uint8_t* const data, const int64_t size, int64_t a, int64_t b, bool& okA, bool& okB)
+// What walking a row needs of each command byte, packed in 32 bits so the
+// table takes little of the cache: the bytes the command takes apart from
+// its count byte (up to 3842, for copies with a count byte), and above them
+// 0xFF when the count byte adds to them. 0 marks the end of a row (every
+// other command takes at least a byte).
+using TScanTable = std::array<uint32_t, 256>;
+
+constexpr TScanTable MakeScanTable()
 {
-    const TCmdTable& table = kCmdTables[dmAll];
-    while (size - a >= 2 && size - b >= 2) {
-        const TCmd& ea = table[data[a]];
-        const TCmd& eb = table[data[b]];
-        if (ea.End | eb.End)
-            break;
-        a += ea.Len0 + (data[a + 1] & ea.LenMask);
-        b += eb.Len0 + (data[b + 1] & eb.LenMask);
+    TScanTable t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        const TCmd& e = kCmdTables[dmAll][b];
+        t[b] = e.End ? 0 : uint32_t(e.Len0) | uint32_t(e.LenMask) << 16;
     }
-    okA = ScanRow(data, size, a);
-    okB = ScanRow(data, size, b);
+    return t;
+}
+
+constexpr TScanTable kScanTable = MakeScanTable();
+
+// Walks the rows that drawing reads, four at a time: each command depends
+// on the one before it, so four independent rows keep the processor busy
+// while each waits for its bytes. A lane whose row ends takes the next row.
+// True when every row starts inside the command data and reaches its
+// end-of-row command inside it; which row is at fault is left to the caller.
+bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data)
+{
+    constexpr int64_t kNoRow = -2;
+    const uint8_t* const base = data.data();
+    const int64_t size = int64_t(data.size());
+    // Below this a command's count byte can be read without a check.
+    const int64_t last = size - 1;
+    int next = 0;
+    // The start of the next row with commands, -1 when it lies outside the
+    // data, kNoRow when no row is left.
+    const auto take = [&]() -> int64_t {
+        while (next < fi.Height) {
+            const int r = next++;
+            if (edges[size_t(r)].Left != kEmptyRowEdge)
+                return RowStart(data, fi.cmd_Table_Offset, fi.Height, r);
+        }
+        return kNoRow;
+    };
+    // One command of a lane; false, without moving, at the end of the row
+    // or near the end of the data.
+    const auto step = [&](int64_t& i) {
+        if (i >= last)
+            return false;
+        const unsigned t = kScanTable[base[i]];
+        if (t == 0)
+            return false;
+        i += (t & 0xFFFF) + (base[i + 1] & (t >> 16));
+        return true;
+    };
+    // A lane stopped: checks the end of its row and gives it the next row.
+    // 0 when it goes on, 1 for damage, 2 when no row is left (the lane is
+    // then marked done).
+    constexpr int64_t kDone = -3;
+    const auto refill = [&](int64_t& i) {
+        if (!ScanRow(base, size, i))
+            return 1;
+        i = take();
+        if (i == -1)
+            return 1;
+        if (i == kNoRow) {
+            i = kDone;
+            return 2;
+        }
+        return 0;
+    };
+    const auto rest = [&](int64_t i) { return i == kDone || ScanRow(base, size, i); };
+    int64_t lanes[4];
+    int live = 0;
+    for (; live < 4; ++live) {
+        lanes[live] = take();
+        if (lanes[live] == -1)
+            return false;
+        if (lanes[live] == kNoRow)
+            break;
+    }
+    if (live < 4) {
+        for (int m = 0; m < live; ++m)
+            if (!ScanRow(base, size, lanes[m]))
+                return false;
+        return true;
+    }
+    // The lanes as plain locals, so that they stay in registers.
+    int64_t a = lanes[0], b = lanes[1], c = lanes[2], d = lanes[3];
+    for (;;) {
+        const bool ma = step(a), mb = step(b), mc = step(c), md = step(d);
+        if (ma & mb & mc & md)
+            continue;
+        int st = ma ? 0 : refill(a);
+        if (st == 0 && !mb)
+            st = refill(b);
+        if (st == 0 && !mc)
+            st = refill(c);
+        if (st == 0 && !md)
+            st = refill(d);
+        if (st == 1)
+            return false;
+        if (st == 2)
+            return rest(a) && rest(b) && rest(c) && rest(d);
+    }
 }
 
 // Rejects what the decoder cannot draw, so that drawing a loaded frame never
@@ -374,46 +460,24 @@ void ScanTwoRows(const uint8_t* const data, const int64_t size, int64_t a, int64
 // empty, and all rows of a frame without width, are kept as they are.
 void CheckFrameRows(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data, int index)
 {
-    if (fi.Width < 1 || fi.Height < 1)
+    if (fi.Width < 1 || fi.Height < 1 || RowsSound(fi, edges, data))
         return;
+    // Damage is rare: the rows are walked again in order, one at a time, to
+    // name the first row at fault.
     const int64_t size = int64_t(data.size());
-    const auto outside = [&](int r) {
-        RaiseDamaged(QStringLiteral("%1, row %2: the row starts outside the frame's command data.")
-                         .arg(FramePrefix(index))
-                         .arg(r));
-    };
-    const auto runsPast = [&](int r) {
-        RaiseDamaged(QStringLiteral("%1, row %2: the row's commands run past the end of the frame's command data.")
-                         .arg(FramePrefix(index))
-                         .arg(r));
-    };
-    // Rows in pairs; a fault is reported for the first row that has one.
-    int pending = -1;
-    int64_t pendingStart = 0;
     for (int r = 0; r < fi.Height; ++r) {
         if (edges[size_t(r)].Left == kEmptyRowEdge)
             continue;
         const int64_t start = RowStart(data, fi.cmd_Table_Offset, fi.Height, r);
-        if (start < 0) {
-            if (pending >= 0 && !ScanRow(data.data(), size, pendingStart))
-                runsPast(pending);
-            outside(r);
-        }
-        if (pending < 0) {
-            pending = r;
-            pendingStart = start;
-            continue;
-        }
-        bool okA = false, okB = false;
-        ScanTwoRows(data.data(), size, pendingStart, start, okA, okB);
-        if (!okA)
-            runsPast(pending);
-        if (!okB)
-            runsPast(r);
-        pending = -1;
+        if (start < 0)
+            RaiseDamaged(QStringLiteral("%1, row %2: the row starts outside the frame's command data.")
+                             .arg(FramePrefix(index))
+                             .arg(r));
+        if (!ScanRow(data.data(), size, start))
+            RaiseDamaged(QStringLiteral("%1, row %2: the row's commands run past the end of the frame's command data.")
+                             .arg(FramePrefix(index))
+                             .arg(r));
     }
-    if (pending >= 0 && !ScanRow(data.data(), size, pendingStart))
-        runsPast(pending);
 }
 
 // --- Decoding into the frame ---------------------------------------------
