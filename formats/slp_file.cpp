@@ -243,6 +243,9 @@ constexpr TCmd MakeCmd(unsigned b, int mode)
         break;
     default: // 15: end of row
         c.End = 1;
+        // Out of reach of any row, so that the fast step's run check alone
+        // sends the end of a row to the careful step.
+        c.N0 = 0x4000;
         break;
     }
     return c;
@@ -286,10 +289,6 @@ struct TRowContext
 
 // The source of non-copy runs in the fast path: their values are all `add`.
 alignas(16) constexpr uint8_t kZeros[32] = {};
-
-// Rows are decoded into scratch rows this much wider than the frame, so that
-// whole-vector stores may run past a run's end without a check.
-constexpr int64_t kScratchSlack = 64;
 
 // What a careful step leaves: where the row goes on, and how it went.
 struct TCareful
@@ -342,65 +341,6 @@ TCareful CarefulStep(const TRowContext& c, const uint8_t* const p, const int64_t
     return {p + bytes, x + n, kMore, uint8_t(e.Outline && n != 0)};
 }
 
-// Decodes one command when that is safe without checks and the command is
-// no end of row: far enough from the block's end that the count and value
-// bytes and a vector of payload beyond the run can be read, and the run
-// lies inside the row. No branch depends on the kind of command. The
-// whole-vector stores may run up to 16 values past the run, into the scratch
-// row's slack or over values that later commands or the row's end rewrite.
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
-inline bool FastStep(const TRowContext& c, const uint8_t*& pr, int64_t& xr, int16_t* const row, unsigned& outline)
-{
-#if defined(__SSE2__)
-    const uint8_t* const p = pr;
-    if (c.End - p < 64)
-        return false;
-    const TCmd& e = (*c.Table)[p[0]];
-    const unsigned b1 = p[1];
-    const int64_t n = e.N0 + (b1 & e.NMask);
-    const int64_t bytes = e.Len0 + (b1 & e.LenMask);
-    const int64_t x = xr;
-    if (e.End || x < 0 || x + n > c.Width || c.End - p < bytes + 32)
-        return false;
-    const __m128i zero = _mm_setzero_si128();
-    const uint8_t* s = e.Copy ? p + e.Hdr : kZeros;
-    const int64_t step = int64_t(e.Copy) * 16;
-    const __m128i add = _mm_set1_epi16(int16_t(c.Adds[e.AddSel] + int32_t(p[e.Hdr] & e.VMask)));
-    int16_t* d = row + x;
-    int64_t i = 0;
-    do {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi16(_mm_unpacklo_epi8(v, zero), add));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_add_epi16(_mm_unpackhi_epi8(v, zero), add));
-        i += 16;
-        s += step;
-    } while (i < n);
-    outline |= e.Outline & unsigned(n != 0);
-    pr = p + bytes;
-    xr = x + n;
-    return true;
-#else
-    (void)c, (void)pr, (void)xr, (void)row, (void)outline;
-    return false;
-#endif
-}
-
-inline void Copy16(int16_t* d, const int16_t* s, int64_t n)
-{
-#if defined(__SSE2__)
-    if (n >= 8) {
-        for (int64_t i = 0; i + 8 <= n; i += 8)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 8)));
-        return;
-    }
-#endif
-    for (int64_t i = 0; i < n; ++i)
-        d[i] = s[i];
-}
-
 // Where row r's commands start inside the block, or -1 when that lies
 // outside the command data. A row may not start inside the row offset table:
 // saving rewrites the table, which would change such a row's commands.
@@ -410,23 +350,109 @@ int64_t RowStart(const TCharArray& data, uint32_t cmdTableOffset, int height, in
     return pos >= int64_t(height) * 4 && pos < int64_t(data.size()) ? pos : -1;
 }
 
-// Walks two rows at once up to where one of them ends or nears the block's
-// end: each command depends on the one before it, so two independent rows
-// keep the processor busy while one of them waits. The rest of each row is
-// then walked alone.
-void ScanTwoRows(const uint8_t* const data, const int64_t size, int64_t a, int64_t b, bool& okA, bool& okB)
+// What walking a row needs of each command byte, packed in 32 bits so the
+// table takes little of the cache: the bytes the command takes apart from
+// its count byte (up to 3842, for copies with a count byte), and above them
+// 0xFF when the count byte adds to them. 0 marks the end of a row (every
+// other command takes at least a byte).
+using TScanTable = std::array<uint32_t, 256>;
+
+constexpr TScanTable MakeScanTable()
 {
-    const TCmdTable& table = kCmdTables[dmAll];
-    while (size - a >= 2 && size - b >= 2) {
-        const TCmd& ea = table[data[a]];
-        const TCmd& eb = table[data[b]];
-        if (ea.End | eb.End)
-            break;
-        a += ea.Len0 + (data[a + 1] & ea.LenMask);
-        b += eb.Len0 + (data[b + 1] & eb.LenMask);
+    TScanTable t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        const TCmd& e = kCmdTables[dmAll][b];
+        t[b] = e.End ? 0 : uint32_t(e.Len0) | uint32_t(e.LenMask) << 16;
     }
-    okA = ScanRow(data, size, a);
-    okB = ScanRow(data, size, b);
+    return t;
+}
+
+constexpr TScanTable kScanTable = MakeScanTable();
+
+// Walks the rows that drawing reads, four at a time: each command depends
+// on the one before it, so four independent rows keep the processor busy
+// while each waits for its bytes. A lane whose row ends takes the next row.
+// True when every row starts inside the command data and reaches its
+// end-of-row command inside it; which row is at fault is left to the caller.
+bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data)
+{
+    constexpr int64_t kNoRow = -2;
+    const uint8_t* const base = data.data();
+    const int64_t size = int64_t(data.size());
+    // Below this a command's count byte can be read without a check.
+    const int64_t last = size - 1;
+    int next = 0;
+    // The start of the next row with commands, -1 when it lies outside the
+    // data, kNoRow when no row is left.
+    const auto take = [&]() -> int64_t {
+        while (next < fi.Height) {
+            const int r = next++;
+            if (edges[size_t(r)].Left != kEmptyRowEdge)
+                return RowStart(data, fi.cmd_Table_Offset, fi.Height, r);
+        }
+        return kNoRow;
+    };
+    // One command of a lane; false, without moving, at the end of the row
+    // or near the end of the data.
+    const auto step = [&](int64_t& i) {
+        if (i >= last)
+            return false;
+        const unsigned t = kScanTable[base[i]];
+        if (t == 0)
+            return false;
+        i += (t & 0xFFFF) + (base[i + 1] & (t >> 16));
+        return true;
+    };
+    // A lane stopped: checks the end of its row and gives it the next row.
+    // 0 when it goes on, 1 for damage, 2 when no row is left (the lane is
+    // then marked done).
+    constexpr int64_t kDone = -3;
+    const auto refill = [&](int64_t& i) {
+        if (!ScanRow(base, size, i))
+            return 1;
+        i = take();
+        if (i == -1)
+            return 1;
+        if (i == kNoRow) {
+            i = kDone;
+            return 2;
+        }
+        return 0;
+    };
+    const auto rest = [&](int64_t i) { return i == kDone || ScanRow(base, size, i); };
+    int64_t lanes[4];
+    int live = 0;
+    for (; live < 4; ++live) {
+        lanes[live] = take();
+        if (lanes[live] == -1)
+            return false;
+        if (lanes[live] == kNoRow)
+            break;
+    }
+    if (live < 4) {
+        for (int m = 0; m < live; ++m)
+            if (!ScanRow(base, size, lanes[m]))
+                return false;
+        return true;
+    }
+    // The lanes as plain locals, so that they stay in registers.
+    int64_t a = lanes[0], b = lanes[1], c = lanes[2], d = lanes[3];
+    for (;;) {
+        const bool ma = step(a), mb = step(b), mc = step(c), md = step(d);
+        if (ma & mb & mc & md)
+            continue;
+        int st = ma ? 0 : refill(a);
+        if (st == 0 && !mb)
+            st = refill(b);
+        if (st == 0 && !mc)
+            st = refill(c);
+        if (st == 0 && !md)
+            st = refill(d);
+        if (st == 1)
+            return false;
+        if (st == 2)
+            return rest(a) && rest(b) && rest(c) && rest(d);
+    }
 }
 
 // Rejects what the decoder cannot draw, so that drawing a loaded frame never
@@ -434,46 +460,259 @@ void ScanTwoRows(const uint8_t* const data, const int64_t size, int64_t a, int64
 // empty, and all rows of a frame without width, are kept as they are.
 void CheckFrameRows(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data, int index)
 {
-    if (fi.Width < 1 || fi.Height < 1)
+    if (fi.Width < 1 || fi.Height < 1 || RowsSound(fi, edges, data))
         return;
+    // Damage is rare: the rows are walked again in order, one at a time, to
+    // name the first row at fault.
     const int64_t size = int64_t(data.size());
-    const auto outside = [&](int r) {
-        RaiseDamaged(QStringLiteral("%1, row %2: the row starts outside the frame's command data.")
-                         .arg(FramePrefix(index))
-                         .arg(r));
-    };
-    const auto runsPast = [&](int r) {
-        RaiseDamaged(QStringLiteral("%1, row %2: the row's commands run past the end of the frame's command data.")
-                         .arg(FramePrefix(index))
-                         .arg(r));
-    };
-    // Rows in pairs; a fault is reported for the first row that has one.
-    int pending = -1;
-    int64_t pendingStart = 0;
     for (int r = 0; r < fi.Height; ++r) {
         if (edges[size_t(r)].Left == kEmptyRowEdge)
             continue;
         const int64_t start = RowStart(data, fi.cmd_Table_Offset, fi.Height, r);
-        if (start < 0) {
-            if (pending >= 0 && !ScanRow(data.data(), size, pendingStart))
-                runsPast(pending);
-            outside(r);
+        if (start < 0)
+            RaiseDamaged(QStringLiteral("%1, row %2: the row starts outside the frame's command data.")
+                             .arg(FramePrefix(index))
+                             .arg(r));
+        if (!ScanRow(data.data(), size, start))
+            RaiseDamaged(QStringLiteral("%1, row %2: the row's commands run past the end of the frame's command data.")
+                             .arg(FramePrefix(index))
+                             .arg(r));
+    }
+}
+
+// --- Decoding into the frame ---------------------------------------------
+//
+// Rows are decoded straight into the frame. The frame's rows are split into
+// two lanes, the top and the bottom half, decoded a command of each in turn:
+// each command depends on the one before it, so two independent rows keep
+// the processor busy while one of them waits. Within a lane rows go top to
+// bottom, so a fast store may run up to a vector past a run's end, even past
+// the row's end, as long as it stays below the lane's limit (the lane's last
+// value): whatever it hits is written again later, by a later command of the
+// row, the row's end or a later row of the same lane.
+
+constexpr int64_t kVector = 16; // values one fast store writes (two SSE stores)
+// A RowMax that no run fits under, so that every step is careful.
+constexpr int64_t kNoFastStep = INT64_MIN / 2;
+
+struct TLane
+{
+    const uint8_t* P;
+    int64_t X;
+    int16_t* Row;
+    // Fast steps keep x + n at or below this: the width while a vector of
+    // the lane's room is left past the row, less near the lane's limit.
+    int64_t RowMax;
+    int R;
+    int REnd;              // one past the lane's last row
+    const int16_t* Limit;  // one past the lane's last value
+};
+
+// The part of a lane that every command moves, held apart from the lane so
+// that it can live in registers.
+struct THot
+{
+    const uint8_t* P;
+    int64_t X;
+    int16_t* Row;
+    int64_t RowMax;
+};
+
+// What decoding a frame shares between its lanes.
+struct TFrameDecode
+{
+    TRowContext C;
+    const TCharArray* Cmds;
+    const TfRowEdge* Edges;
+    uint32_t CmdOffset;
+    int Height;
+    int16_t* Out;
+};
+
+inline int64_t RowMaxFor(const TLane& l, int64_t width)
+{
+    return l.X < 0 ? kNoFastStep : std::min<int64_t>(width, (l.Limit - l.Row) - kVector);
+}
+
+// The first row whose commands start outside the block or run past its end,
+// so that a damaged frame names the same row whatever order lanes met it.
+[[noreturn]] void RaiseDrawDamaged(const TFrameDecode& d)
+{
+    int row = 0;
+    for (int r = 0; r < d.Height; ++r) {
+        if (d.Edges[r].Left == kEmptyRowEdge)
+            continue;
+        const int64_t pos = RowStart(*d.Cmds, d.CmdOffset, d.Height, r);
+        if (pos < 0 || !ScanRow(d.Cmds->data(), int64_t(d.Cmds->size()), pos)) {
+            row = r;
+            break;
         }
-        if (pending < 0) {
-            pending = r;
-            pendingStart = start;
+    }
+    RaiseError(QStringLiteral("Error In TSlpFrame.Draw: row %1 of the frame's data is damaged").arg(row));
+}
+
+// Moves the lane to row r, or to the first row after it that has commands,
+// filling rows marked empty on the way; false when the lane has no row left.
+bool StartRow(const TFrameDecode& d, TLane& l, int r)
+{
+    const int64_t width = d.C.Width;
+    for (; r < l.REnd; ++r) {
+        int16_t* const row = d.Out + int64_t(r) * width;
+        const int16_t left = d.Edges[r].Left;
+        if (left == kEmptyRowEdge) {
+            Fill16(row, width, d.C.Bg);
             continue;
         }
-        bool okA = false, okB = false;
-        ScanTwoRows(data.data(), size, pendingStart, start, okA, okB);
-        if (!okA)
-            runsPast(pending);
-        if (!okB)
-            runsPast(r);
-        pending = -1;
+        const int64_t pos = RowStart(*d.Cmds, d.CmdOffset, d.Height, r);
+        if (pos < 0)
+            RaiseDrawDamaged(d);
+        Fill16(row, std::clamp<int64_t>(left, 0, width), d.C.Bg);
+        l.P = d.Cmds->data() + pos;
+        l.X = left;
+        l.Row = row;
+        l.R = r;
+        l.RowMax = RowMaxFor(l, width);
+        return true;
     }
-    if (pending >= 0 && !ScanRow(data.data(), size, pendingStart))
-        runsPast(pending);
+    return false;
+}
+
+struct TSlow
+{
+    bool Live;
+    unsigned Outline;
+};
+
+// One careful step, and at the end of a row the start of the next. Out of
+// line, on a lane in memory: the hot loop keeps its own copy of where the
+// lanes stand in registers and writes it back only around this call.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+TSlow SlowStep(const TFrameDecode& d, TLane& l)
+{
+    const TCareful st = CarefulStep(d.C, l.P, l.X, l.Row);
+    if (st.Status == kDamaged)
+        RaiseDrawDamaged(d);
+    if (st.Status == kMore) {
+        l.P = st.P;
+        l.X = st.X;
+        l.RowMax = RowMaxFor(l, d.C.Width);
+        return {true, st.Outline};
+    }
+    return {StartRow(d, l, l.R + 1), 0};
+}
+
+#if defined(__GNUC__)
+#define ZP_ALWAYS_INLINE inline __attribute__((always_inline))
+#define ZP_ALWAYS_INLINE_LAMBDA __attribute__((always_inline))
+#else
+#define ZP_ALWAYS_INLINE inline
+#define ZP_ALWAYS_INLINE_LAMBDA
+#endif
+
+#if defined(__SSE2__)
+alignas(16) constexpr uint8_t kCopyMasks[2][16] = {{}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+
+// 16 values: bytes (masked by keep) widened plus add.
+ZP_ALWAYS_INLINE void Put16(int16_t* d, const uint8_t* s, __m128i keep, __m128i add)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), keep);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_add_epi16(_mm_unpacklo_epi8(v, zero), add));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_add_epi16(_mm_unpackhi_epi8(v, zero), add));
+}
+
+ZP_ALWAYS_INLINE void Set16(int16_t* d, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), v);
+}
+#endif
+
+// Decodes one command with no check on the command's kind: far enough from
+// the block's end that the count and value bytes and a vector of payload
+// past the run can be read, and the run plus a vector inside the lane's
+// room (RowMax also sends the end of the row, whose count is out of reach,
+// and rows that start left of the frame to the careful step). Copies read
+// their payload, other runs a vector of zeros; the value added makes the
+// rest, so no branch depends on the kind of command.
+ZP_ALWAYS_INLINE bool FastStep(const TCmd* const table, const uint8_t* const end, const uint8_t* const fastEnd,
+                               const int32_t* const adds, THot& h, unsigned& outline)
+{
+#if defined(__SSE2__)
+    const uint8_t* const p = h.P;
+    if (p >= fastEnd)
+        return false;
+    const TCmd& e = table[p[0]];
+    const unsigned b1 = p[1];
+    const int64_t n = e.N0 + (b1 & e.NMask);
+    const int64_t bytes = e.Len0 + (b1 & e.LenMask);
+    const int64_t x = h.X;
+    if ((x + n > h.RowMax) | (end - p < bytes + kVector))
+        return false;
+    // Every command reads the vector after its header, masked to zeros when
+    // the command is no copy: a select by a branch would be mispredicted on
+    // every change of kind.
+    const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i*>(kCopyMasks[e.Copy]));
+    const __m128i add = _mm_set1_epi16(int16_t(adds[e.AddSel] + int32_t(p[e.Hdr] & e.VMask)));
+    const uint8_t* s = p + e.Hdr;
+    int16_t* const d = h.Row + x;
+    // Runs of up to a vector, nearly all of them, take one store.
+    Put16(d, s, keep, add);
+    if (n > kVector) {
+        // Only copies step through their payload; the rest stay on their header.
+        const int64_t step = int64_t(e.Copy) * kVector;
+        for (int64_t i = kVector; i < n; i += kVector) {
+            s += step;
+            Put16(d + i, s, keep, add);
+        }
+    }
+    outline |= unsigned(n) & (0u - e.Outline);
+    h.P = p + bytes;
+    h.X = x + n;
+    return true;
+#else
+    (void)table, (void)end, (void)fastEnd, (void)adds, (void)h, (void)outline;
+    return false;
+#endif
+}
+
+// The end of a row and the start of the next in the common case: the row
+// ends inside the frame, the next row has commands and starts inside the
+// frame, and both have a vector of room past them, so the fills may
+// overrun. Changes nothing when it returns false.
+ZP_ALWAYS_INLINE bool FastRowEnd(const TFrameDecode& d, THot& h, TLane& l)
+{
+#if defined(__SSE2__)
+    const uint8_t* const p = h.P;
+    const int64_t width = d.C.Width;
+    const int64_t x = h.X;
+    const int r = l.R + 1;
+    if (p >= d.C.End || !(*d.C.Table)[*p].End || h.RowMax != width || x < 0 || x > width || r >= l.REnd)
+        return false;
+    const int16_t left = d.Edges[r].Left;
+    int16_t* const next = h.Row + width;
+    if (left < 0 || left > width || l.Limit - next < width + kVector)
+        return false;
+    const int64_t pos = RowStart(*d.Cmds, d.CmdOffset, d.Height, r);
+    if (pos < 0)
+        return false;
+    const __m128i bg = _mm_set1_epi16(d.C.Bg);
+    for (int64_t i = x; i < width; i += kVector)
+        Set16(h.Row + i, bg);
+    for (int64_t i = 0; i < left; i += kVector)
+        Set16(next + i, bg);
+    h.P = d.Cmds->data() + pos;
+    h.X = left;
+    h.Row = next;
+    l.R = r;
+    return true;
+#else
+    (void)d, (void)h, (void)l;
+    return false;
+#endif
 }
 
 } // namespace
@@ -517,84 +756,56 @@ TListColorArray TSlpFrame::Draw(int player, int rimColor, int bgColor, TDrawMode
 
     TListColorArray result(height, width);
     const uint8_t* const data = FCmdDatas.data();
-    const TRowContext c{&kCmdTables[mode == dmOnlyPrimary ? 0 : mode == dmOnlyRim ? 1 : 2],
-                        data + FCmdDatas.size(),
-                        width,
-                        bg,
-                        {0, int16_t((player + 1) * 16), bg, int16_t(kShadowIndex), int16_t(rimColor)}};
-    unsigned outline = 0;
-    const auto damaged = [](int row) {
-        RaiseError(QStringLiteral("Error In TSlpFrame.Draw: row %1 of the frame's data is damaged").arg(row));
-    };
+    const int64_t size = int64_t(FCmdDatas.size());
+    const TFrameDecode d{{&kCmdTables[mode == dmOnlyPrimary ? 0 : mode == dmOnlyRim ? 1 : 2],
+                          data + size,
+                          width,
+                          bg,
+                          {0, int16_t((player + 1) * 16), bg, int16_t(kShadowIndex), int16_t(rimColor)}},
+                         &FCmdDatas,
+                         FRowEdgeList.data(),
+                         FFrameInfo.cmd_Table_Offset,
+                         height,
+                         result[0]};
+    // The hot loop's constants as plain locals: the vector stores may alias
+    // anything, and would make it reload them from d after every store.
+    const TCmd* const table = d.C.Table->data();
+    const uint8_t* const end = data + size;
+    // Fast steps read up to three bytes of a command without a check.
+    const uint8_t* const fastEnd = data + std::max<int64_t>(0, size - 2 * kVector);
+    const int32_t adds[5] = {d.C.Adds[0], d.C.Adds[1], d.C.Adds[2], d.C.Adds[3], d.C.Adds[4]};
 
-    // Two rows at a time: each command depends on the one before it, so
-    // two independent rows keep the processor busy while one of them waits.
-    // Each row is decoded into a scratch row with slack and then copied.
-    std::vector<int16_t, TNoInitAllocator<int16_t>> scratch(size_t(2 * (width + kScratchSlack)));
-#ifndef NDEBUG
-    Fill16(scratch.data(), int64_t(scratch.size()), TListColorArray::kUnsetMarker);
-#endif
-    int16_t* const d0 = scratch.data();
-    int16_t* const d1 = scratch.data() + width + kScratchSlack;
-    const uint8_t* p0 = nullptr;
-    const uint8_t* p1 = nullptr;
-    int64_t x0 = 0, x1 = 0;
-    int r0 = -1, r1 = -1;
-    int next = 0;
-    // Takes the next row that has commands; rows marked empty are filled on
-    // the way. False when no row is left.
-    const auto start = [&](const uint8_t*& p, int64_t& x, int& row, int16_t* d) {
-        while (next < height) {
-            const int r = next++;
-            const int16_t left = FRowEdgeList[size_t(r)].Left;
-            if (left == kEmptyRowEdge) {
-                Fill16(result[r], width, bg);
-                continue;
-            }
-            const int64_t pos = RowStart(FCmdDatas, FFrameInfo.cmd_Table_Offset, height, r);
-            if (pos < 0)
-                damaged(r);
-            p = data + pos;
-            x = left;
-            row = r;
-            Fill16(d, std::clamp<int64_t>(left, 0, width), bg);
+    const int half = (height + 1) / 2;
+    int16_t* const out = result[0];
+    TLane a{nullptr, 0, nullptr, kNoFastStep, -1, half, out + int64_t(half) * width};
+    TLane b{nullptr, 0, nullptr, kNoFastStep, -1, height, out + int64_t(height) * width};
+    unsigned outline = 0;
+    const auto advance = [&](THot& h, TLane& l) ZP_ALWAYS_INLINE_LAMBDA {
+        if (FastStep(table, end, fastEnd, adds, h, outline) || FastRowEnd(d, h, l))
             return true;
-        }
-        return false;
+        l.P = h.P, l.X = h.X, l.Row = h.Row, l.RowMax = h.RowMax;
+        const TSlow s = SlowStep(d, l);
+        h = {l.P, l.X, l.Row, l.RowMax};
+        outline |= s.Outline;
+        return s.Live;
     };
-    // One careful step; at the end of the row, copies it out and takes the
-    // next. False when no row is left.
-    const auto slow = [&](const uint8_t*& p, int64_t& x, int& row, int16_t* d) {
-        const TCareful st = CarefulStep(c, p, x, d);
-        if (st.Status == kDamaged)
-            damaged(row);
-        outline |= st.Outline;
-        if (st.Status == kMore) {
-            p = st.P;
-            x = st.X;
-            return true;
-        }
-        Copy16(result[row], d, width);
-        return start(p, x, row, d);
-    };
-    bool live0 = start(p0, x0, r0, d0);
-    bool live1 = start(p1, x1, r1, d1);
-    while (live0 && live1) {
-        if (!FastStep(c, p0, x0, d0, outline))
-            live0 = slow(p0, x0, r0, d0);
-        if (!FastStep(c, p1, x1, d1, outline))
-            live1 = slow(p1, x1, r1, d1);
+    bool liveA = StartRow(d, a, 0);
+    bool liveB = StartRow(d, b, half);
+    THot ha{a.P, a.X, a.Row, a.RowMax};
+    THot hb{b.P, b.X, b.Row, b.RowMax};
+    while (liveA && liveB) {
+        liveA = advance(ha, a);
+        liveB = advance(hb, b);
     }
-    while (live0)
-        if (!FastStep(c, p0, x0, d0, outline))
-            live0 = slow(p0, x0, r0, d0);
-    while (live1)
-        if (!FastStep(c, p1, x1, d1, outline))
-            live1 = slow(p1, x1, r1, d1);
+    while (liveA)
+        liveA = advance(ha, a);
+    while (liveB)
+        liveB = advance(hb, b);
     if (outline)
         FHaveMask = true;
     return result;
 }
+
 
 // --- TSlpFile -----------------------------------------------------------
 

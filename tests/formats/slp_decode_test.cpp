@@ -199,6 +199,26 @@ TEST(SlpDecodeFrame, EmptyRowsAndEmptyFramesStayBackground)
     EXPECT_TRUE(slp.Draw(2).IsEmpty());
 }
 
+// Frames of several rows are checked at load several rows at a time. A
+// copy with a count byte may take thousands of bytes: here 770 (0x32 with a
+// count byte of 0), far past the frame's data, so the frame is refused,
+// even though a command that took only its two header bytes would end the
+// row at once.
+TEST(SlpDecodeFrame, LongCopyRunningPastTheDataIsRefusedInFramesOfManyRows)
+{
+    TTestFrame frame{4, {TTestRow{{0x32, 0x00, 0x0F}}}};
+    for (int r = 0; r < 5; ++r)
+        frame.Rows.push_back(TTestRow{{0x04, 1, 0x0F}});
+    TSlpFile slp;
+    try {
+        LoadSlpBytes(slp, BuildSlp({frame}));
+        ADD_FAILURE() << "the frame loaded";
+    } catch (const TException& e) {
+        EXPECT_NE(e.Message().indexOf("Frame 0, row 0: the row's commands run past the end"), -1)
+            << e.Message().toStdString();
+    }
+}
+
 TEST(SlpDecodeFrame, PlayerOutsideZeroToSevenIsRefused)
 {
     TSlpFile slp;
