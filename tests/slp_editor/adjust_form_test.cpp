@@ -436,6 +436,23 @@ TEST_F(AdjustFormTest, NewEmptiesTheDocumentAndKeepsTheDisplaySettings)
     EXPECT_EQ(Form->StatusPanels[2]->text(), QString());
 }
 
+// Before any frame has been shown the display is blank white, the colour
+// it is cleared with until a frame sets the background colour; New keeps it.
+TEST_F(AdjustFormTest, TheDisplayIsWhiteUntilAFrameIsShown)
+{
+    MakeForm();
+    const QRgb white = qRgb(255, 255, 255);
+    ASSERT_FALSE(Form->Picture.isNull());
+    EXPECT_EQ(Form->Picture.pixel(0, 0), white);
+    EXPECT_EQ(Form->Image1->grab().toImage().pixel(5, 5), white);
+    Form->actNew->trigger();
+    EXPECT_EQ(Form->Picture.pixel(Form->CenterXY), white);
+
+    Form->LoadFile(WriteFile(QStringLiteral("a.slp"), BuildSlp(ThreeFrames())));
+    Form->actNew->trigger();
+    EXPECT_EQ(Form->Picture.pixel(Form->CenterXY), ColorValueToQColor(Form->FBmpBgColor).rgb());
+}
+
 // ---- Saving ----
 
 TEST_F(AdjustFormTest, SaveAndReopenGiveTheSameBytesAndAnchors)
