@@ -394,5 +394,7 @@ private:
     // in the settings until the user picks a palette, so a palette file that
     // is briefly unreadable does not cost the choice.
     int FUnappliedPaletteIndex = -1;
-    uint32_t FDisplayFillColor = 0; // colour the display was last filled with
+    // Colour the display was last filled with: white, the blank canvas,
+    // until a frame has been shown in the background colour.
+    uint32_t FDisplayFillColor = 0xFFFFFF;
 };

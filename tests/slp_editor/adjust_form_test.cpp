@@ -436,6 +436,40 @@ TEST_F(AdjustFormTest, NewEmptiesTheDocumentAndKeepsTheDisplaySettings)
     EXPECT_EQ(Form->StatusPanels[2]->text(), QString());
 }
 
+// Before any frame has been shown the display is blank white, the colour
+// it is cleared with until a frame sets the background colour; New keeps it.
+TEST_F(AdjustFormTest, TheDisplayIsWhiteUntilAFrameIsShown)
+{
+    MakeForm();
+    const QRgb white = qRgb(255, 255, 255);
+    ASSERT_FALSE(Form->Picture.isNull());
+    EXPECT_EQ(Form->Picture.pixel(0, 0), white);
+    EXPECT_EQ(Form->Image1->grab().toImage().pixel(5, 5), white);
+    Form->actNew->trigger();
+    EXPECT_EQ(Form->Picture.pixel(Form->CenterXY), white);
+
+    Form->LoadFile(WriteFile(QStringLiteral("a.slp"), BuildSlp(ThreeFrames())));
+    Form->actNew->trigger();
+    EXPECT_EQ(Form->Picture.pixel(Form->CenterXY), ColorValueToQColor(Form->FBmpBgColor).rgb());
+}
+
+// A sprite of no frames shows nothing of the sprite that was open before.
+TEST_F(AdjustFormTest, OpeningASpriteWithoutFramesClearsTheDisplay)
+{
+    MakeForm();
+    Form->LoadFile(WriteFile(QStringLiteral("a.slp"), BuildSlp(ThreeFrames())));
+    Form->SetxyColor(0x0000FF00);
+    ASSERT_EQ(Form->Picture.pixel(Form->CenterXY), qRgb(0, 0xFF, 0));
+    const QString empty = WriteFile(QStringLiteral("empty.slp"), BuildSlp({}));
+    Form->LoadFile(empty);
+    ASSERT_TRUE(Boxes.empty());
+    ExpectInStep(0);
+    EXPECT_EQ(Form->GetFileName(), empty);
+    EXPECT_EQ(Form->StatusPanels[2]->text(), QString());
+    EXPECT_EQ(Form->StatusPanels[3]->text(), QString());
+    EXPECT_EQ(Form->Picture.pixel(Form->CenterXY), ColorValueToQColor(Form->FBmpBgColor).rgb());
+}
+
 // ---- Saving ----
 
 TEST_F(AdjustFormTest, SaveAndReopenGiveTheSameBytesAndAnchors)
