@@ -197,8 +197,10 @@ void TAdjustForm::actSaveAsExecute() { DoQuerySaveAs(); }
 
 bool TAdjustForm::DoSave()
 {
-    const QString name = GetFileName().trimmed();
-    if (name.isEmpty())
+    // The name is used exactly as opened: on this file system "a.slp " and
+    // "a.slp" are two files, and saving must not write over the other one.
+    const QString name = GetFileName();
+    if (TrimBlanks(name).isEmpty())
         return DoQuerySaveAs();
     SaveFile(name);
     return true;
@@ -210,7 +212,7 @@ bool TAdjustForm::DoQuerySaveAs()
     if (!SaveDialog1.ExecuteSave(this))
         return false;
     SlpFile->SetFileVersion(SaveDialog1.FilterIndex == 2 ? fvAoe1 : fvAoe2);
-    SaveFile(SaveDialog1.FileName.trimmed());
+    SaveFile(SaveDialog1.FileName);
     return true;
 }
 

@@ -650,6 +650,8 @@ void TAdjustForm::CreateStatusBar()
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setContentsMargins(3, 0, 3, 0);
+        // File names are shown as they are, never read as rich text.
+        label->setTextFormat(Qt::PlainText);
         StatusPanels[i] = label;
     }
     // A long path must not widen the window: panel 0 takes what is left.

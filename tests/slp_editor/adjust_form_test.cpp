@@ -496,6 +496,24 @@ TEST_F(AdjustFormTest, SaveAndReopenGiveTheSameBytesAndAnchors)
     EXPECT_EQ(Form->xyList->GetItems(0), QPoint(1, 2));
 }
 
+TEST_F(AdjustFormTest, SavingWritesTheFileThatWasOpenedEvenWithBlanksInItsName)
+{
+    MakeForm();
+    const QByteArray original = BuildSlp(ThreeFrames());
+    const QByteArray other("another file, not a sprite");
+    const QString plain = WriteFile(QStringLiteral("unit.slp"), other);
+    const QString padded = WriteFile(QStringLiteral("unit.slp "), original);
+    Form->LoadFile(padded);
+    Form->xyList->SetItems(0, QPoint(5, 6));
+    Form->DoChanged();
+    Form->actSave->trigger();
+    EXPECT_FALSE(Form->FChanged);
+    EXPECT_EQ(ReadAll(plain), other);
+    EXPECT_NE(ReadAll(padded), original);
+    Form->LoadFile(padded);
+    EXPECT_EQ(Form->xyList->GetItems(0), QPoint(5, 6));
+}
+
 TEST_F(AdjustFormTest, SaveAsChoosesTheFlavourByFilter)
 {
     MakeForm();
