@@ -190,8 +190,14 @@ void TAdjustForm::RemeasureListBox()
 void TAdjustForm::CheckReShowSelectFrame()
 {
     const int i = GetSelectIndex();
-    if (i != -1)
+    if (i != -1) {
         ShowFrame(i);
+    } else if (SlpFile->Count() == 0) {
+        // No frames left (an empty sprite opened, every frame deleted):
+        // nothing of the last one shown may stay on the display.
+        ClearDisplay();
+        UpdateStatusBar();
+    }
 }
 
 void TAdjustForm::listboxClick()

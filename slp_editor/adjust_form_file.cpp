@@ -183,11 +183,6 @@ void TAdjustForm::LoadFile(const QString& f)
     UpdateListBoxCount();
     ClearChanged();
     CheckReShowSelectFrame();
-    if (GetSelectIndex() == -1) {
-        // A sprite without frames: nothing of the one before may stay shown.
-        ClearDisplay();
-        UpdateStatusBar();
-    }
     AddRecordFile(f);
 }
 

@@ -179,6 +179,24 @@ TEST(FrameOperations, DeleteRemovesTheSelectedFramesFromEveryList)
     EXPECT_TRUE(form->FChanged);
 }
 
+TEST(FrameOperations, DeletingEveryFrameClearsTheDisplayAndTheFramePanels)
+{
+    auto form = MakeEditor(2);
+    TBoxRecorder boxes;
+    boxes.Answer = QMessageBox::Yes;
+    form->actSelectAll->trigger();
+    form->actFrameDelete->trigger();
+    EXPECT_EQ(form->SlpFile->Count(), 0);
+    ExpectInStep(*form);
+    EXPECT_EQ(form->StatusPanels[2]->text(), QString());
+    EXPECT_EQ(form->StatusPanels[3]->text(), QString());
+    const QImage& picture = form->Picture;
+    const QRgb bg = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); y += 7)
+        for (int x = 0; x < picture.width(); x += 7)
+            ASSERT_EQ(picture.pixel(x, y), bg) << x << "," << y;
+}
+
 TEST(FrameOperations, MoveCarriesEachRunOfSelectedFramesOnePlace)
 {
     auto form = MakeEditor(4);
