@@ -28,16 +28,6 @@ std::vector<TTableSpec> SampleTables()
     };
 }
 
-std::string MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const TException& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 // Every entry of the archive with its bytes, in global-index order.
 std::vector<std::pair<int, QByteArray>> Contents(const TDrsFile& drs)
 {

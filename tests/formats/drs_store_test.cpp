@@ -24,16 +24,6 @@ namespace {
 
 constexpr uint64_t MiB = 1048576;
 
-std::string MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const TException& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 _TOffset Append(TDrsStore& store, const QByteArray& data, qint64 startAt = 0)
 {
     QByteArray copy = data;

@@ -6,9 +6,12 @@
 #include <QByteArray>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "formats/drs_file.h"
+#include "formats/errors.h"
 
 namespace drs_test {
 
@@ -148,6 +151,17 @@ inline void Fill(TDrsFile& drs, const std::vector<TTableSpec>& tables)
         for (const auto& e : t.Entries)
             AddEntry(drs, drs.Count() - 1, e.ID, e.Data);
     }
+}
+
+// The text of the error `f` raises, or "(no error)".
+inline std::string MessageOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const TException& e) {
+        return e.what();
+    }
+    return "(no error)";
 }
 
 } // namespace drs_test
