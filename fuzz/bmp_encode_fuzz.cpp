@@ -70,7 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     TSlpFile file;
     bool isShadow = false;
-    file.FrameAdd(isShadow, img, needRim, player, bgArg, highLevel);
+    try {
+        file.FrameAdd(isShadow, img, needRim, player, bgArg, highLevel);
+    } catch (const TException&) {
+        // Only a picture too wide for a frame (with its outline border) may
+        // be refused, and the refusal leaves the sprite and the picture as
+        // they were.
+        if (original.width() + 2 <= kMaxFrameWidth || file.Count() != 0 || img != original)
+            std::abort();
+        return 0;
+    }
     int bg = bgArg == -1 ? TSlpFrameBuilder::DetectBackgroundIndex(original) : bgArg;
     if (bg < 0 || bg > 255)
         bg = -1;

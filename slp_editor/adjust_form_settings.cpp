@@ -7,6 +7,7 @@
 #include "slp_editor/adjust_form.h"
 #include "slp_editor/slp_window_options.h"
 #include "ui/error_guard.h"
+#include "ui/window_bounds.h"
 
 // "SLP Editor.ini" beside the executable (or in the per-user settings
 // folder when the executable's folder is read-only).
@@ -41,7 +42,7 @@ void TAdjustForm::LoadSettings()
     SetSpeedParam(o.OptionsPlaySpeedParam());
     ApplySpeed();
 
-    setGeometry(o.WindowsLeft(), o.WindowsTop(), o.WindowsWidth(), o.WindowsHeight());
+    RestoreWindowBounds(*this, o.WindowsLeft(), o.WindowsTop(), o.WindowsWidth(), o.WindowsHeight());
     if (o.WindowsMax())
         setWindowState(windowState() | Qt::WindowMaximized);
 
