@@ -14,6 +14,7 @@
 
 #include "formats/bmp_file.h"
 #include "formats/stream_io.h"
+#include "tests/formats/image_test_util.h"
 
 namespace {
 
@@ -34,15 +35,6 @@ QImage RandomImage(int w, int h, quint32 seed)
         for (int x = 0; x < w; ++x)
             img.scanLine(y)[x] = uchar(rng.bounded(256));
     return img;
-}
-
-std::vector<int> Pixels(const QImage& img)
-{
-    std::vector<int> out;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            out.push_back(img.constScanLine(y)[x]);
-    return out;
 }
 
 // A bitmap file put together field by field, so that tests can describe

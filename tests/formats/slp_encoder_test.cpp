@@ -16,6 +16,7 @@
 #include "formats/slp_encoder.h"
 #include "formats/slp_file.h"
 #include "formats/stream_io.h"
+#include "tests/formats/image_test_util.h"
 
 namespace {
 
@@ -30,15 +31,6 @@ QImage MakeBitmap(int w, int h, const std::vector<int>& pixels)
         for (int x = 0; x < w; ++x)
             img.scanLine(y)[x] = uchar(pixels[size_t(y * w + x)]);
     return img;
-}
-
-std::vector<int> Pixels(const QImage& img)
-{
-    std::vector<int> out;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            out.push_back(img.constScanLine(y)[x]);
-    return out;
 }
 
 std::vector<uint8_t> Hex(const std::string& s)
