@@ -117,6 +117,51 @@ TEST(FrameOperations, AddRefusesABitmapTooWideAndKeepsTheListsInStep)
     ExpectInStep(*form);
 }
 
+// The display takes frames of at most 4096 x 4096 pixels; a larger frame
+// could be saved but never shown or opened again, so it never enters the
+// document.
+TEST(FrameOperations, AddRefusesAFrameTooLargeToShow)
+{
+    QTemporaryDir tmp;
+    const QString ok = tmp.path() + "/ok.bmp", big = tmp.path() + "/big.bmp";
+    SaveBmp8(BlockPicture(8, 4, 0, 2, 1, 5, 2, 7), ok);
+    SaveBmp8(BlockPicture(4097, 4096, 0, 1, 1, 9, 9, 7), big);
+    auto form = MakeEditor(1);
+    AcceptNewFrames({ok, big, ok}, 2);
+    EXPECT_THROW(form->DoFrameNew(), TException);
+    EXPECT_EQ(form->SlpFile->Count(), 2);
+    ExpectInStep(*form);
+}
+
+TEST(FrameOperations, ReplaceRefusesAFrameTooLargeToShow)
+{
+    struct TCase
+    {
+        bool Rim;      // the figure touches every edge, so an outline adds a border
+        bool Refused;
+    };
+    QTemporaryDir tmp;
+    const QString f = tmp.path() + "/edge.bmp";
+    SaveBmp8(BlockPicture(4096, 4096, 0, 0, 0, 4095, 4095, 7), f);
+    for (const TCase& c : {TCase{true, true}, TCase{false, false}}) {
+        auto form = MakeEditor(2);
+        const TCharArray before = form->SlpFile->Items(1)->Datas();
+        WhenModal<TQueryFrameParamsForm>([&c](TQueryFrameParamsForm* dlg) {
+            dlg->CheckBox1->setChecked(c.Rim);
+            dlg->ComboBox2->setCurrentIndex(2);
+            dlg->btnok->click();
+        });
+        if (c.Refused) {
+            EXPECT_THROW(form->DoFrameReplace(f, 1), TException);
+            EXPECT_EQ(form->SlpFile->Items(1)->Datas(), before);
+        } else {
+            form->DoFrameReplace(f, 1);
+            EXPECT_EQ(form->SlpFile->Items(1)->FrameInfo().Width, 4096);
+        }
+        ExpectInStep(*form);
+    }
+}
+
 TEST(FrameOperations, ReplaceKeepsTheEditedAnchor)
 {
     QTemporaryDir tmp;
