@@ -263,6 +263,12 @@ public:
     // Decodes every frame again into BmpList with the current settings.
     void ReDrawBmpList();
     void CheckReShowSelectFrame();
+    // Whether a frame of that size can be made into a display bitmap. A
+    // larger one could be neither shown nor opened again once saved, so it
+    // is refused wherever a frame enters the document.
+    static bool FrameShowable(int Width, int Height);
+    // Raises the too-large error for frame Index unless it is showable.
+    static void CheckFrameShowable(int Index, const TfFrameInfo& info);
     // The frame list's current item, or -1.
     int GetSelectIndex() const;
     // Makes item Index (-1: none) the current one; the selection stays.

@@ -69,14 +69,23 @@ void TAdjustForm::DrawColorArrayToBitmap(const TListColorArray& values, QImage& 
     }
 }
 
+bool TAdjustForm::FrameShowable(int Width, int Height)
+{
+    return Width >= 0 && Height >= 0 && Width <= kMaxFrameWidth && (long long)Width * Height <= kMaxFramePixels;
+}
+
+void TAdjustForm::CheckFrameShowable(int Index, const TfFrameInfo& info)
+{
+    if (!FrameShowable(info.Width, info.Height))
+        RaiseTooLarge(Index, info);
+}
+
 void TAdjustForm::BuildBitmaps(TSlpFile& slp, TBmpList& bmps) const
 {
     bmps.Clear();
     for (int i = 0; i < slp.Count(); ++i) {
         const TfFrameInfo& info = slp.Items(i)->FrameInfo();
-        if (info.Width < 0 || info.Height < 0 || info.Width > kMaxFrameWidth ||
-            (long long)info.Width * info.Height > kMaxFramePixels)
-            RaiseTooLarge(i, info);
+        CheckFrameShowable(i, info);
         TListColorArray values;
         try {
             values = slp.Draw(i);

@@ -88,6 +88,13 @@ void TAdjustForm::DoFrameNew()
             }
             bool IsShadow = false;
             SlpFile->FrameAdd(IsShadow, bmp, NeedRim, Player, bgColorIndex, true);
+            const int last = SlpFile->Count() - 1;
+            try {
+                CheckFrameShowable(last, SlpFile->Items(last)->FrameInfo());
+            } catch (...) {
+                SlpFile->FrameDelete(last);
+                throw;
+            }
             DoChanged();
         }
     } catch (...) {
@@ -123,6 +130,15 @@ void TAdjustForm::DoFrameReplace(const QString& f, int Index)
     // worked. The new frame takes over the old one's stored anchor, and
     // the edited anchor is left as it is.
     QImage bmp = LoadBmp8(FileName);
+    // The outline border adds at most a pixel on each side; only a picture
+    // near the display's limit is encoded aside first to learn its size.
+    if (!FrameShowable(bmp.width() + 2, bmp.height() + 2)) {
+        TSlpFile probe;
+        QImage copy = bmp.copy();
+        bool IsShadow = false;
+        probe.FrameAdd(IsShadow, copy, NeedRim, Player, bgColorIndex, true);
+        CheckFrameShowable(Index, probe.Items(0)->FrameInfo());
+    }
     SlpFile->FrameReplace(Index, bmp, NeedRim, Player, bgColorIndex, true);
     DoChanged();
     ReDrawBmpList();

@@ -10,6 +10,9 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -21,6 +24,28 @@
 #include "formats/text_utils.h"
 #include "ui/color_swatch_delegate.h"
 #include "ui/error_guard.h"
+
+namespace {
+
+// Styles that open a combo box's list as a menu over the box show as many
+// items as the screen holds and ignore the number of visible items; the
+// colour list of 256 entries is meant to show 20 at a time.
+class TListPopupStyle : public QProxyStyle
+{
+public:
+    // Based on a fresh copy of the application's style, so the box looks
+    // like every other one.
+    TListPopupStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
 
 TExportBmpForm::TExportBmpForm(QWidget* parent) : QDialog(parent)
 {
@@ -42,6 +67,9 @@ TExportBmpForm::TExportBmpForm(QWidget* parent) : QDialog(parent)
     LabeledEdit1Label->setBuddy(LabeledEdit1);
     Label2 = new QLabel(this);
     Combo_ColorSelect = new QComboBox(this);
+    auto* popupStyle = new TListPopupStyle;
+    popupStyle->setParent(Combo_ColorSelect);
+    Combo_ColorSelect->setStyle(popupStyle);
     Combo_ColorSelect->setMaxVisibleItems(20);
     SetColorSwatchStyle(Combo_ColorSelect, TSwatchStyle{25, 2, false, true});
     btnok = new QPushButton(this);

@@ -66,6 +66,50 @@ bool DecodesTo(const TListColorArray& decoded, int newW, int newH, const TListCo
     return true;
 }
 
+// Where frame Index has shadow pixels. A shadow pixel and a plain pixel of
+// the shadow index both decode to that index; drawn without the figure's own
+// pixels and with the outline in another index, only the shadow has it.
+TListColorArray ShadowOf(TSlpFile& slp, int Index)
+{
+    const TDrawMode mode = slp.DrawMode();
+    const int rim = slp.RimColor();
+    const auto restore = [&] {
+        slp.SetDrawMode(mode);
+        slp.SetRimColor(rim);
+    };
+    slp.SetDrawMode(dmOnlyRim);
+    slp.SetRimColor(0);
+    try {
+        TListColorArray v = slp.Draw(Index);
+        restore();
+        return v;
+    } catch (...) {
+        restore();
+        throw;
+    }
+}
+
+// Whether the shadow of the new frame, at (dx, dy), lies exactly where the
+// old frame's did: the encoder writes shadow only for a picture of shadow
+// alone, so a frame that mixes shadow with colours would otherwise get its
+// shadow painted as solid pixels, and a frame of plain pixels of the shadow
+// index would turn into shadow.
+bool SameShadow(const TListColorArray& decoded, int newW, int newH, const TListColorArray& old, const TTrimBounds& b,
+                int dx, int dy)
+{
+    for (int r = 0; r < newH; ++r) {
+        for (int c = 0; c < newW; ++c) {
+            const int oc = c - dx + b.Left;
+            const int orow = r - dy + b.Top;
+            const bool was = oc >= b.Left && oc <= b.Right && orow >= b.Top && orow <= b.Bottom &&
+                             old[orow][oc] == kShadowIndex;
+            if ((decoded[r][c] == kShadowIndex) != was)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 TTrimResult TrimFrame(TSlpFile& slp, int Index, bool NeedRim, int Player)
@@ -155,6 +199,8 @@ TTrimResult TrimFrame(TSlpFile& slp, int Index, bool NeedRim, int Player)
         }
     }
     if (dx < 0 || !DecodesTo(decoded1, newW, newH, values, values1, b, dx, dy, player, 1))
+        return {};
+    if (!SameShadow(ShadowOf(scratch, 0), newW, newH, ShadowOf(slp, Index), b, dx, dy))
         return {};
 
     QImage encoded = bmp.copy();

@@ -30,5 +30,6 @@ struct TTrimResult
 // (the caller sets draw mode dmOnlyPrimary, player 0 and background -1).
 // Frames whose drawn pixels touch every edge, lie in one row or one column,
 // or are missing are left as they are, and so is a frame that could not be
-// encoded again without changing a pixel. The frame keeps its stored anchor.
+// encoded again without changing a pixel, shadow pixels included (a frame
+// that mixes shadow with colours). The frame keeps its stored anchor.
 TTrimResult TrimFrame(TSlpFile& slp, int Index, bool NeedRim, int Player);

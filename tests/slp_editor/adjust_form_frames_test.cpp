@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <map>
 
 #include "adjust_form_test_util.h"
 #include "dialog_test_util.h"
@@ -115,6 +116,51 @@ TEST(FrameOperations, AddRefusesABitmapTooWideAndKeepsTheListsInStep)
     EXPECT_THROW(form->DoFrameNew(), TException);
     EXPECT_EQ(form->SlpFile->Count(), 1);
     ExpectInStep(*form);
+}
+
+// The display takes frames of at most 4096 x 4096 pixels; a larger frame
+// could be saved but never shown or opened again, so it never enters the
+// document.
+TEST(FrameOperations, AddRefusesAFrameTooLargeToShow)
+{
+    QTemporaryDir tmp;
+    const QString ok = tmp.path() + "/ok.bmp", big = tmp.path() + "/big.bmp";
+    SaveBmp8(BlockPicture(8, 4, 0, 2, 1, 5, 2, 7), ok);
+    SaveBmp8(BlockPicture(4097, 4096, 0, 1, 1, 9, 9, 7), big);
+    auto form = MakeEditor(1);
+    AcceptNewFrames({ok, big, ok}, 2);
+    EXPECT_THROW(form->DoFrameNew(), TException);
+    EXPECT_EQ(form->SlpFile->Count(), 2);
+    ExpectInStep(*form);
+}
+
+TEST(FrameOperations, ReplaceRefusesAFrameTooLargeToShow)
+{
+    struct TCase
+    {
+        bool Rim;      // the figure touches every edge, so an outline adds a border
+        bool Refused;
+    };
+    QTemporaryDir tmp;
+    const QString f = tmp.path() + "/edge.bmp";
+    SaveBmp8(BlockPicture(4096, 4096, 0, 0, 0, 4095, 4095, 7), f);
+    for (const TCase& c : {TCase{true, true}, TCase{false, false}}) {
+        auto form = MakeEditor(2);
+        const TCharArray before = form->SlpFile->Items(1)->Datas();
+        WhenModal<TQueryFrameParamsForm>([&c](TQueryFrameParamsForm* dlg) {
+            dlg->CheckBox1->setChecked(c.Rim);
+            dlg->ComboBox2->setCurrentIndex(2);
+            dlg->btnok->click();
+        });
+        if (c.Refused) {
+            EXPECT_THROW(form->DoFrameReplace(f, 1), TException);
+            EXPECT_EQ(form->SlpFile->Items(1)->Datas(), before);
+        } else {
+            form->DoFrameReplace(f, 1);
+            EXPECT_EQ(form->SlpFile->Items(1)->FrameInfo().Width, 4096);
+        }
+        ExpectInStep(*form);
+    }
 }
 
 TEST(FrameOperations, ReplaceKeepsTheEditedAnchor)
@@ -361,6 +407,130 @@ TEST(FrameOperations, ASpriteBuiltFromBitmapsSurvivesSaveAndReopen)
         EXPECT_EQ(reopened->xyList->GetItems(i), anchors[size_t(i)]) << i;
     EXPECT_EQ(Pixels(*reopened->SlpFile), pixels);
     EXPECT_EQ(reopened->SlpFile->Items(0)->FrameInfo().Width, 12 + 2);
+}
+
+} // namespace
+
+namespace {
+
+using TScreen = std::map<std::pair<int, int>, int>;
+
+// The drawn pixels of a picture, keyed by their place relative to `anchor`:
+// what a viewer sees around the object's position. `blank` is not drawn.
+TScreen PictureScreen(const QImage& img, int blank, QPoint anchor)
+{
+    TScreen out;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.constScanLine(y)[x] != blank)
+                out[{x - anchor.x(), y - anchor.y()}] = img.constScanLine(y)[x];
+    return out;
+}
+
+// The same for frame i of the window's document, drawn at its edited anchor.
+TScreen FrameScreen(TAdjustForm& form, int i)
+{
+    TSlpFile& slp = *form.SlpFile;
+    slp.SetDrawMode(dmOnlyPrimary);
+    slp.SetPlayerNumber(0);
+    slp.SetBgColor(-1);
+    const TListColorArray v = slp.Draw(i);
+    const QPoint a = form.xyList->GetItems(i);
+    TScreen out;
+    for (int r = 0; r < v.Count(); ++r)
+        for (int c = 0; c < v.Width(); ++c)
+            if (v[r][c] != -1)
+                out[{c - a.x(), r - a.y()}] = v[r][c];
+    return out;
+}
+
+// Figure of many indices (the player range and the shadow index among them)
+// inside a margin of 255.
+QImage ManyColourPicture(int w, int h, int seed)
+{
+    QImage img = BlockPicture(w, h, 255, 0, 0, 0, 0, 255);
+    for (int y = 1 + seed % 3; y < h - 1; ++y)
+        for (int x = 2; x < w - 1 - seed % 2; ++x)
+            img.scanLine(y)[x] = uchar((x * 7 + y * 13 + seed * 31) % 255);
+    return img;
+}
+
+// Bitmaps made into frames, replaced, moved, deleted and trimmed, then saved
+// and opened again: every frame shows exactly its bitmap's pixels around its
+// anchor.
+TEST(FrameOperations, EveryPixelOfTheBitmapsSurvivesEditingSaveAndReopen)
+{
+    QTemporaryDir tmp;
+    QStringList files;
+    std::vector<TScreen> expected;
+    for (int i = 0; i < 4; ++i) {
+        const QImage img = ManyColourPicture(14 + 3 * i, 11 + 2 * i, i);
+        files << tmp.path() + QStringLiteral("/p%1.bmp").arg(i);
+        SaveBmp8(img, files.last());
+        expected.push_back(PictureScreen(img, 255, QPoint(img.width() / 2, 3 * img.height() / 4)));
+    }
+    const QImage replacement = ManyColourPicture(25, 9, 7);
+    const QString replacementFile = tmp.path() + "/r.bmp";
+    SaveBmp8(replacement, replacementFile);
+
+    auto form = MakeEditor(0);
+    TBoxRecorder boxes;
+    boxes.Answer = QMessageBox::Yes;
+    // No player colour, 255 transparent, no outline: the frames are the bitmaps.
+    WhenModal<TFrameNewForm>([files](TFrameNewForm* dlg) {
+        for (const QString& f : files)
+            dlg->ListBox1->addItem(f);
+        dlg->ComboBox1->setCurrentIndex(0);
+        dlg->ComboBox2->setCurrentIndex(2);
+        dlg->CheckBox1->setChecked(false);
+        dlg->btnOK->click();
+    });
+    form->DoFrameNew();
+    ASSERT_EQ(form->SlpFile->Count(), 4);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(FrameScreen(*form, i), expected[size_t(i)]) << i;
+
+    // The replacement is drawn at the frame's edited anchor.
+    form->xyList->SetItems(1, QPoint(-4, 30));
+    expected[1] = PictureScreen(replacement, 255, QPoint(-4, 30));
+    WhenModal<TQueryFrameParamsForm>([](TQueryFrameParamsForm* dlg) {
+        dlg->ComboBox1->setCurrentIndex(0);
+        dlg->ComboBox2->setCurrentIndex(2);
+        dlg->CheckBox1->setChecked(false);
+        dlg->btnok->click();
+    });
+    form->DoFrameReplace(replacementFile, 1);
+    SelectRows(*form, {3});
+    form->actFrameUp->trigger();
+    SelectRows(*form, {0});
+    form->actFrameDelete->trigger();
+    const std::vector<TScreen> order = {expected[1], expected[3], expected[2]};
+    std::vector<QSize> sizes;
+    for (int i = 0; i < 3; ++i)
+        sizes.push_back(QSize(form->SlpFile->Items(i)->FrameInfo().Width, form->SlpFile->Items(i)->FrameInfo().Height));
+    form->actSelectAll->trigger();
+    WhenModal<TCutImageConfigForm>([](TCutImageConfigForm* dlg) {
+        dlg->ComboBox1->setCurrentIndex(0);
+        dlg->CheckBox2->setChecked(false);
+        dlg->btnok->click();
+    });
+    form->actFrameClearSpace->trigger();
+    ExpectInStep(*form);
+
+    std::vector<QPoint> anchors;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LT(form->SlpFile->Items(i)->FrameInfo().Width, sizes[size_t(i)].width()) << "frame " << i << " trimmed";
+        anchors.push_back(form->xyList->GetItems(i));
+    }
+    const QString path = tmp.path() + "/edited.slp";
+    form->SaveFile(path);
+    auto reopened = MakeEditor(0);
+    reopened->LoadFile(path);
+    ASSERT_EQ(reopened->SlpFile->Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(reopened->xyList->GetItems(i), anchors[size_t(i)]) << i;
+        EXPECT_EQ(FrameScreen(*reopened, i), order[size_t(i)]) << i;
+    }
 }
 
 } // namespace

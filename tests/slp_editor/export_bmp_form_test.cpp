@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +22,23 @@ TAok_Palette TestPalette()
     for (int i = 0; i < 256; ++i)
         p[size_t(i)] = _tagRGB{uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)};
     return p;
+}
+
+// Whatever the style's habit for combo box lists, the open colour list shows
+// 20 entries, not as many as the screen holds.
+TEST(ExportBmpForm, OpenColourListShowsTwentyEntries)
+{
+    TExportBmpForm form;
+    form.Preset(false, 0, 131, TestPalette());
+    form.show();
+    QApplication::processEvents();
+    form.Combo_ColorSelect->showPopup();
+    QApplication::processEvents();
+    const QAbstractItemView* view = form.Combo_ColorSelect->view();
+    const int rowHeight = view->sizeHintForRow(0);
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_EQ(view->viewport()->height() / rowHeight, 20);
+    form.Combo_ColorSelect->hidePopup();
 }
 
 TEST(ExportBmpForm, ColourComboHoldsEveryPaletteEntry)

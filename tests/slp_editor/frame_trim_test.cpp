@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <functional>
 
@@ -222,6 +223,97 @@ TEST(FrameTrim, RefusesARecodingThatWouldLoseAColour)
     const TCharArray data = slp.GetItem(0)->Datas();
     EXPECT_FALSE(TrimFrame(slp, 0, false, 0).Trimmed);
     EXPECT_EQ(slp.GetItem(0)->Datas(), data);
+}
+
+void PutLE(QByteArray& b, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// Frame 0 drawn with its shadow only (outline and figure as other values).
+TListColorArray ShadowPixels(TSlpFile& slp)
+{
+    slp.SetDrawMode(dmOnlyRim);
+    slp.SetRimColor(0);
+    TListColorArray v = slp.Draw(0);
+    PrepareForTrim(slp);
+    return v;
+}
+
+// A sprite of one 8 x 4 frame whose rows 1 and 2 hold `row` (command bytes
+// after a left edge of 2 and up to a right edge of 2); rows 0 and 3 are empty.
+void LoadMarginFrame(TSlpFile& slp, const QByteArray& row)
+{
+    const int w = 8, h = 4;
+    const QByteArray empty = QByteArray::fromHex("0F");
+    const QByteArray rows[] = {empty, row, row, empty};
+    QByteArray b("2.0N", 4);
+    PutLE(b, 1, 4);
+    b.append("ArtDesk 1.00 SLP Writer", 23);
+    b.append('\0');
+    const uint32_t edges = 64, offsets = edges + 4 * h;
+    for (uint32_t v : {offsets, edges, 0u, 16u, uint32_t(w), uint32_t(h), 0u, 0u})
+        PutLE(b, v, 4);
+    for (const QByteArray& r : rows) {
+        const bool blank = r == empty;
+        PutLE(b, blank ? 0x8000 : 2, 2);
+        PutLE(b, blank ? 0 : 2, 2);
+    }
+    uint32_t at = offsets + 4 * h;
+    for (const QByteArray& r : rows) {
+        PutLE(b, at, 4);
+        at += uint32_t(r.size());
+    }
+    for (const QByteArray& r : rows)
+        b.append(r);
+    QBuffer buf(&b);
+    buf.open(QIODevice::ReadOnly);
+    slp.LoadFromStream(buf);
+}
+
+// Shadow decodes to the same value as a plain pixel of the shadow index, yet
+// the game draws the two differently. A trim keeps shadow as shadow and plain
+// pixels as plain pixels, or leaves the frame alone.
+TEST(FrameTrim, ShadowStaysShadowAndPlainPixelsStayPlain)
+{
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Row;      // command bytes of rows 1 and 2
+        bool Trimmed;
+    };
+    const TCase cases[] = {
+        {"colours and shadow", QByteArray::fromHex("080506" "2B" "0F"), false},
+        {"plain pixels of the shadow index", QByteArray::fromHex("088383" "0F"), false},
+        {"shadow alone", QByteArray::fromHex("4B" "0F"), true},
+    };
+    for (const TCase& c : cases) {
+        TSlpFile slp;
+        LoadMarginFrame(slp, c.Row);
+        PrepareForTrim(slp);
+        const TListColorArray before = slp.Draw(0);
+        const TListColorArray shadowBefore = ShadowPixels(slp);
+        const TCharArray data = slp.GetItem(0)->Datas();
+        for (bool rim : {false, true}) {
+            const TTrimResult r = TrimFrame(slp, 0, rim, 0);
+            EXPECT_EQ(r.Trimmed, c.Trimmed) << c.Name;
+            if (!r.Trimmed) {
+                EXPECT_EQ(slp.GetItem(0)->Datas(), data) << c.Name;
+                continue;
+            }
+            const TfFrameInfo& info = slp.GetItem(0)->FrameInfo();
+            EXPECT_EQ(info.Width, 4) << c.Name;
+            EXPECT_EQ(Canvas(slp.Draw(0), info.Width, info.Height, -r.ShiftX, -r.ShiftY, 8, 4),
+                      Canvas(before, 8, 4, 0, 0, 8, 4))
+                << c.Name;
+            EXPECT_EQ(Canvas(ShadowPixels(slp), info.Width, info.Height, -r.ShiftX,
+                             -r.ShiftY, 8, 4),
+                      Canvas(shadowBefore, 8, 4, 0, 0, 8, 4))
+                << c.Name;
+            break; // trimmed once; a second trim has nothing left to cut
+        }
+    }
 }
 
 TEST(FrameTrim, BoundsOfDrawnValues)
