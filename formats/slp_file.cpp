@@ -287,9 +287,6 @@ struct TRowContext
     int32_t Adds[5]; // by kAdd..., 32 bits wide to spare the processor partial-register adds
 };
 
-// The source of non-copy runs in the fast path: their values are all `add`.
-alignas(16) constexpr uint8_t kZeros[32] = {};
-
 // What a careful step leaves: where the row goes on, and how it went.
 struct TCareful
 {
