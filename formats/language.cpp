@@ -41,7 +41,9 @@ QString InitLanguage(const QString& folder)
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     const QString fileName = dir + QStringLiteral("Language.lg");
-    if (!QFileInfo::exists(fileName))
+    // Only a file counts: a folder of that name is no language file, and
+    // nothing is reported for it.
+    if (!QFileInfo(fileName).isFile())
         return {};
     try {
         LoadLanguageFile(fileName);

@@ -109,9 +109,14 @@ QStringList ReadTextLines(const QString& fileName)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         RaiseError(FileOpenErrorText(fileName, f.errorString()));
-    const QByteArray bytes = f.readAll();
+    // Read one byte past the limit rather than trusting the size: a device
+    // reports none and would otherwise be read without end.
+    const QByteArray bytes = f.read(kMaxTextFileSize + 1);
     if (f.error() != QFileDevice::NoError)
         RaiseError(FileOpenErrorText(fileName, f.errorString()));
+    if (bytes.size() > kMaxTextFileSize)
+        RaiseError(FileOpenErrorText(fileName, QStringLiteral("The file is larger than %1 MB, too large for a text file.")
+                                                   .arg(kMaxTextFileSize >> 20)));
     return DecodeTextLines(bytes);
 }
 

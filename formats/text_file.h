@@ -12,7 +12,12 @@
 #include <QString>
 #include <QStringList>
 
-// Reads a text file as lines; throws TException when it cannot be read.
+// The largest text file read. The suite's text files are small; the limit
+// keeps a wrong choice of file (a disk image, a device) from taking all memory.
+constexpr qint64 kMaxTextFileSize = qint64(64) << 20;
+
+// Reads a text file as lines; throws TException when it cannot be read or is
+// larger than kMaxTextFileSize.
 QStringList ReadTextLines(const QString& fileName);
 // Decodes file bytes by the rules above and splits them into lines.
 QStringList DecodeTextLines(const QByteArray& bytes);

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "formats/draw_helpers.h"
@@ -166,9 +168,24 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent)
 
     FormCreate();
 
+    // The text box asks for room for its text rather than the arbitrary
+    // default size of a text box, which alone would widen the window past its
+    // design size. Our own lines never wrap; a long language text wraps.
+    const QFontMetrics fm(Memo1->font());
+    const QStringList lines = AboutLines();
+    int textWidth = 0;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        textWidth = std::max(textWidth, fm.horizontalAdvance(lines[i]));
+    // Measured on a copy: the text box lays out its own document for its
+    // current width.
+    const std::unique_ptr<QTextDocument> probe(Memo1->document()->clone());
+    const int docWidth = textWidth + 2 * int(probe->documentMargin()) + 4;
+    probe->setTextWidth(docWidth);
+    const int frame = 2 * Memo1->frameWidth();
+    Memo1->setMinimumSize(docWidth + frame, int(probe->size().height()) + 1 + frame);
+
     // Fixed in size: the design size, or larger when the fonts need it.
-    const QSize hint = sizeHint().expandedTo(QSize(kClientWidth, kClientHeight));
-    setFixedSize(hint);
+    setFixedSize(minimumSizeHint().expandedTo(QSize(kClientWidth, kClientHeight)));
 }
 
 QStringList TAboutForm::AboutLines()

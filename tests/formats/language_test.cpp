@@ -92,11 +92,23 @@ TEST_F(Language, MissingFileRaisesTextZeroWithTheName)
 
 TEST_F(Language, UnreadableFileLeavesTheBuiltInsAndDoesNotThrow)
 {
-    // A folder in the file's place cannot be read as a file.
-    ASSERT_TRUE(QDir(Dir.path()).mkdir("Language.lg"));
+    // A file too large to be read as text cannot be loaded.
+    QFile f(Dir.filePath("Language.lg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(kMaxTextFileSize + 1));
+    f.close();
     QString error;
     EXPECT_NO_THROW(error = InitLanguage(Dir.path()));
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(GetLangText(0, "x"), "x");
+}
+
+TEST_F(Language, FolderOfThatNameIsIgnoredSilently)
+{
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("Language.lg"));
+    QString error = "not run";
+    EXPECT_NO_THROW(error = InitLanguage(Dir.path()));
+    EXPECT_EQ(error, "");
     EXPECT_EQ(GetLangText(0, "x"), "x");
 }
 

@@ -71,6 +71,33 @@ TEST(TextFile, MissingFileOrFolderThrows)
     EXPECT_THROW(ReadTextLines(dir.path()), TException);
 }
 
+TEST(TextFile, RefusesFilesPastTheSizeLimit)
+{
+    QTemporaryDir dir;
+    const QString big = dir.filePath("big.pal");
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("JASC-PAL\r\n");
+    ASSERT_TRUE(f.resize(kMaxTextFileSize + 1)); // sparse: costs no disk space
+    f.close();
+    struct
+    {
+        const char* Name;
+        QString File;
+    } cases[] = {
+        {"one byte too many", big},
+        {"a device without end", "/dev/zero"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadTextLines(c.File);
+            ADD_FAILURE() << c.Name << " was read";
+        } catch (const TException& e) {
+            EXPECT_TRUE(e.Message().contains("too large for a text file")) << c.Name << ": " << e.what();
+        }
+    }
+}
+
 TEST(TextFile, WritesUtf8WithoutMarkAndReadsBack)
 {
     QTemporaryDir dir;

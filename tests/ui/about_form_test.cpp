@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -56,6 +57,40 @@ TEST(AboutForm, LanguageLine9IsAdded)
     const QString out = QDir::current().absoluteFilePath("grab-about.png");
     ASSERT_TRUE(form.grab().save(out));
     std::printf("about window grabbed to %s\n", qPrintable(out));
+}
+
+// The window keeps its design size while the text fits, and the text box
+// shows every line without scrolling, also when language text 9 is long.
+TEST(AboutForm, KeepsItsDesignSizeAndShowsTheWholeText)
+{
+    QApplication::setApplicationDisplayName("Animation Preview 1.0");
+    struct
+    {
+        const char* Name;
+        QString Line9; // empty: no language file
+    } cases[] = {
+        {"built-in texts", QString()},
+        {"long language text 9", QString::fromUtf8("本工具集用于编辑游戏的精灵文件和资源包, 欢迎使用并提出意见和建议, 谢谢大家的支持")},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        if (!c.Line9.isEmpty()) {
+            QFile f(dir.filePath("Language.lg"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            for (int i = 0; i < 9; ++i)
+                f.write("x\r\n");
+            f.write(c.Line9.toUtf8());
+            f.close();
+            InitLanguage(dir.path());
+        }
+        TAboutForm form;
+        form.show();
+        QApplication::processEvents();
+        FreeLanguage();
+        EXPECT_EQ(form.size(), QSize(475, 314)) << c.Name;
+        EXPECT_EQ(form.Memo1->verticalScrollBar()->maximum(), 0) << c.Name;
+        EXPECT_EQ(form.Memo1->horizontalScrollBar()->maximum(), 0) << c.Name;
+    }
 }
 
 TEST(AboutForm, ShowAboutFormIsModalAndClosesWithTheButton)

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <set>
+
+#include "launcher/runners.h"
+
+namespace {
+
+// Each application runs under its own title, which every message box uses
+// as its caption, and shows its own icon; all four icons are built in.
+TEST(Runners, TitlesAndIcons)
+{
+    struct
+    {
+        TAppKind Kind;
+        const char* Title;
+        const char* Icon;
+    } cases[] = {
+        {TAppKind::SlpEditor, "SLP Editor 1.0", ":/icons/MAINICON2.png"},
+        {TAppKind::DrsEditor, "DRS Editor 1.0", ":/icons/MAINICON3.png"},
+        {TAppKind::Overview, "Animation Preview 1.0", ":/icons/MAINICON4.png"},
+        {TAppKind::Launcher, "Zorvel Pack 1.0", ":/icons/MAINICON.png"},
+    };
+    std::set<size_t> seen;
+    for (const auto& c : cases) {
+        EXPECT_EQ(ApplicationTitle(c.Kind), QString::fromLatin1(c.Title));
+        EXPECT_EQ(ApplicationIconPath(c.Kind), QString::fromLatin1(c.Icon)) << c.Title;
+        const QImage image = QIcon(ApplicationIconPath(c.Kind)).pixmap(32, 32).toImage();
+        ASSERT_FALSE(image.isNull()) << c.Title << ": icon missing from the resources";
+        EXPECT_TRUE(seen.insert(qHashBits(image.constBits(), size_t(image.sizeInBytes()))).second)
+            << c.Title << ": icon shared with another application";
+    }
+}
+
+} // namespace
