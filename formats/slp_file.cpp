@@ -863,6 +863,11 @@ void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
     const auto info = [&](int64_t i) { return ParseFrameInfo(data + kHeaderSize + i * kFrameInfoSize); };
 
     FList.reserve(size_t(count));
+    // Blocks of sound files lie one after another, or overlap at most by a
+    // frame's tables. Blocks that span the same data over and over would
+    // each fit, but together need memory growing with the square of the
+    // file's size.
+    int64_t blockBytes = 0;
     for (int64_t i = 0; i < count; ++i) {
         const TfFrameInfo fi = info(i);
         const int index = int(i);
@@ -889,6 +894,10 @@ void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
             RaiseDamaged(QStringLiteral("%1: its row-edge table runs past the end of the data.").arg(FramePrefix(index)));
         if (stop - start < edgeBytes)
             RaiseDamaged(QStringLiteral("%1: its row offset table does not fit in its command data.").arg(FramePrefix(index)));
+        blockBytes += stop - start;
+        if (blockBytes > 2 * size)
+            RaiseDamaged(QStringLiteral("%1: the frames' command data would take more than twice the size of the data.")
+                             .arg(FramePrefix(index)));
 
         auto frame = std::make_unique<TSlpFrame>();
         frame->FFrameInfo = fi;

@@ -380,6 +380,23 @@ QByteArray BaseRowOffset(int frame, int row, int64_t delta)
     PutLE32At(b, at, uint32_t(GetLE32At(b, at) + delta));
     return b;
 }
+// Frames without rows whose command blocks all span the same stretch of
+// data: each block runs from the common row offset table to the next
+// frame's row-edge table, which lies at the end of the data. Taken one by
+// one every block fits, but together they would need the data many times.
+QByteArray OverlappingBlocks()
+{
+    constexpr int kFrames = 1000;
+    QByteArray b = SlpHeaderBytes(kFrames);
+    b.append(QByteArray(32 * kFrames, '\0'));
+    const uint32_t start = uint32_t(b.size());
+    b.append(QByteArray(65536, '\x0F'));
+    for (int i = 0; i < kFrames; ++i) {
+        PutLE32At(b, FrameInfoPos(i) + kCmdOffsetField, start);
+        PutLE32At(b, FrameInfoPos(i) + kOutlineOffsetField, uint32_t(b.size()));
+    }
+    return b;
+}
 QByteArray OneRow(const TBytes& cmds) { return BuildSlp({TTestFrame{4, {TTestRow{cmds}}}}); }
 
 TEST(SlpFileDamage, BadFilesGiveClearErrorsAndKeepCompletedFrames)
@@ -425,6 +442,8 @@ TEST(SlpFileDamage, BadFilesGiveClearErrorsAndKeepCompletedFrames)
          Damaged("Frame 0, row 0: the row's commands run past the end of the frame's command data."), 0},
         {"OutlineCountMissing", [] { return OneRow({0x5E}); },
          Damaged("Frame 0, row 0: the row's commands run past the end of the frame's command data."), 0},
+        {"CommandBlocksOverlapOverAndOver", [] { return OverlappingBlocks(); },
+         Damaged("Frame 2: the frames' command data would take more than twice the size of the data."), 2},
     };
     for (const TDamageCase& c : cases) {
         TSlpFile slp;
