@@ -374,7 +374,9 @@ constexpr TScanTable kScanTable = MakeScanTable();
 // while each waits for its bytes. A lane whose row ends takes the next row.
 // True when every row starts inside the command data and reaches its
 // end-of-row command inside it; which row is at fault is left to the caller.
-bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data)
+// Each row walked takes its length from `budget`; the walk gives up (false,
+// budget below 0) once rows that share command data add up to more than it.
+bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data, int64_t& budget)
 {
     constexpr int64_t kNoRow = -2;
     const uint8_t* const base = data.data();
@@ -407,10 +409,14 @@ bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharAr
     // 0 when it goes on, 1 for damage, 2 when no row is left (the lane is
     // then marked done).
     constexpr int64_t kDone = -3;
-    const auto refill = [&](int64_t& i) {
+    const auto refill = [&](int64_t& i, int64_t& start) {
         if (!ScanRow(base, size, i))
             return 1;
+        budget -= i - start + 1;
+        if (budget < 0)
+            return 1;
         i = take();
+        start = i;
         if (i == -1)
             return 1;
         if (i == kNoRow) {
@@ -437,17 +443,18 @@ bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharAr
     }
     // The lanes as plain locals, so that they stay in registers.
     int64_t a = lanes[0], b = lanes[1], c = lanes[2], d = lanes[3];
+    int64_t sa = a, sb = b, sc = c, sd = d;
     for (;;) {
         const bool ma = step(a), mb = step(b), mc = step(c), md = step(d);
         if (ma & mb & mc & md)
             continue;
-        int st = ma ? 0 : refill(a);
+        int st = ma ? 0 : refill(a, sa);
         if (st == 0 && !mb)
-            st = refill(b);
+            st = refill(b, sb);
         if (st == 0 && !mc)
-            st = refill(c);
+            st = refill(c, sc);
         if (st == 0 && !md)
-            st = refill(d);
+            st = refill(d, sd);
         if (st == 1)
             return false;
         if (st == 2)
@@ -460,8 +467,17 @@ bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharAr
 // empty, and all rows of a frame without width, are kept as they are.
 void CheckFrameRows(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data, int index)
 {
-    if (fi.Width < 1 || fi.Height < 1 || RowsSound(fi, edges, data))
+    if (fi.Width < 1 || fi.Height < 1)
         return;
+    // Drawing reads every row's commands, and rows may share command data.
+    // A sound row takes at most a few bytes a pixel, so rows that share data
+    // far longer than that would make drawing (and this check) take time
+    // growing with the square of the file's size.
+    int64_t budget = int64_t(data.size()) + 4 * (int64_t(fi.Width) + 1) * int64_t(fi.Height);
+    if (RowsSound(fi, edges, data, budget))
+        return;
+    if (budget < 0)
+        RaiseDamaged(QStringLiteral("%1: its rows hold far more commands than its pixels need.").arg(FramePrefix(index)));
     // Damage is rare: the rows are walked again in order, one at a time, to
     // name the first row at fault.
     const int64_t size = int64_t(data.size());

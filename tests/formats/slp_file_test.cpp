@@ -397,6 +397,22 @@ QByteArray OverlappingBlocks()
     }
     return b;
 }
+// A frame one pixel wide whose 2000 rows all start at one list of 8000
+// commands that draw nothing: each row is sound, but drawing would read
+// the list 2000 times over.
+QByteArray RowsSharingALongList()
+{
+    constexpr int kRows = 2000;
+    TBytes list(8000, 0x2E);
+    list.push_back(0x0F);
+    TTestFrame frame{1, {TTestRow{list}}};
+    frame.Rows.resize(kRows); // rows without commands of their own
+    QByteArray b = BuildSlp({frame});
+    const uint32_t table = GetLE32At(b, FrameInfoPos(0) + kCmdOffsetField);
+    for (int r = 1; r < kRows; ++r)
+        PutLE32At(b, table + 4 * uint32_t(r), GetLE32At(b, table));
+    return b;
+}
 QByteArray OneRow(const TBytes& cmds) { return BuildSlp({TTestFrame{4, {TTestRow{cmds}}}}); }
 
 TEST(SlpFileDamage, BadFilesGiveClearErrorsAndKeepCompletedFrames)
@@ -442,6 +458,8 @@ TEST(SlpFileDamage, BadFilesGiveClearErrorsAndKeepCompletedFrames)
          Damaged("Frame 0, row 0: the row's commands run past the end of the frame's command data."), 0},
         {"OutlineCountMissing", [] { return OneRow({0x5E}); },
          Damaged("Frame 0, row 0: the row's commands run past the end of the frame's command data."), 0},
+        {"RowsShareAListFarLongerThanTheirPixelsNeed", [] { return RowsSharingALongList(); },
+         Damaged("Frame 0: its rows hold far more commands than its pixels need."), 0},
         {"CommandBlocksOverlapOverAndOver", [] { return OverlappingBlocks(); },
          Damaged("Frame 2: the frames' command data would take more than twice the size of the data."), 2},
     };
