@@ -852,6 +852,11 @@ void TSlpFile::LoadFromStream(QIODevice& s)
     } else {
         if (!s.isSequential())
             Seek(s, 0);
+        // What is no sprite is refused on its header, before a file of
+        // any size is read whole.
+        const QByteArray head = s.peek(kHeaderSize);
+        if (head.size() == kHeaderSize)
+            ReadHeader(reinterpret_cast<const uint8_t*>(head.constData()));
         owned = s.readAll();
         if (!s.isSequential() && owned.size() != s.size())
             RaiseError(SStreamReadError);
@@ -860,16 +865,21 @@ void TSlpFile::LoadFromStream(QIODevice& s)
     LoadFromBytes(reinterpret_cast<const uint8_t*>(bytes->constData()), bytes->size());
 }
 
-void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
+void TSlpFile::ReadHeader(const uint8_t* const data)
 {
-    if (size < kHeaderSize)
-        RaiseError(SStreamReadError);
     std::memcpy(FHD.Version, data, 4);
     FHD.NumFrames = int32_t(GetLE32(data + 4));
     std::memcpy(FHD.Comment, data + 8, 24);
     FFileVersion = DetectFlavour(FHD.Comment);
     if (std::memcmp(FHD.Version, kVersion, 4) != 0 || FFileVersion == fvUnknow)
         RaiseError(FormatErrorText());
+}
+
+void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
+{
+    if (size < kHeaderSize)
+        RaiseError(SStreamReadError);
+    ReadHeader(data);
     if (FHD.NumFrames < 1)
         return;
 

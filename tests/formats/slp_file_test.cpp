@@ -240,6 +240,42 @@ TEST(SlpFileLoad, ReadsSequentialDevicesToTheirEnd)
     EXPECT_EQ(SaveSlpBytes(slp), BuildSlp(BaseFrames(), fvAoe2, "tail"));
 }
 
+// A device far larger than any sprite, e.g. a big file of another kind
+// opened by mistake: its first 32 bytes are no sprite header.
+class THugeDevice : public QIODevice
+{
+public:
+    explicit THugeDevice(QByteArray head) : FHead(std::move(head)) { open(QIODevice::ReadOnly); }
+    qint64 size() const override { return qint64(1) << 40; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, size() - pos());
+        for (qint64 i = 0; i < n; ++i)
+            data[i] = pos() + i < FHead.size() ? FHead[pos() + i] : '\0';
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray FHead;
+};
+
+TEST(SlpFileLoad, RefusesWhatIsNoSpriteBeforeReadingItWhole)
+{
+    QByteArray wrongVersion = BuildSlp(BaseFrames());
+    wrongVersion[3] = 'n';
+    for (const QByteArray& head : {QByteArray(64, 'x'), wrongVersion}) {
+        THugeDevice dev(head);
+        TSlpFile slp;
+        LoadSlpBytes(slp, BuildSlp(BaseFrames()));
+        EXPECT_EQ(ErrorOf([&] { slp.LoadFromStream(dev); }), kFormatError);
+        EXPECT_EQ(slp.Count(), 0);
+        EXPECT_EQ(slp.FileVersion(), head == wrongVersion ? fvAoe2 : fvUnknow);
+    }
+}
+
 TEST(SlpFileSave, RoundTripsOwnFilesByteForByte)
 {
     std::vector<TTestFrame> frames = BaseFrames();
