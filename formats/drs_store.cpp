@@ -248,7 +248,7 @@ _TOffset TDrsStore::AddData(QIODevice& S, uint64_t maxSize, const QString& tooLa
         std::unique_ptr<char[]> buffer;
         if (IsFileBacked() && (known < 0 || done < uint64_t(known)))
             buffer.reset(new char[known >= 0 ? std::min<uint64_t>(uint64_t(known) - done, kChunk) : kChunk]);
-        else if (known >= 0)
+        else if (known >= 0 && !IsFileBacked())
             Reserve(start + uint64_t(known));
         for (;;) {
             uint64_t want = kChunk;

@@ -371,7 +371,9 @@ constexpr TScanTable kScanTable = MakeScanTable();
 // while each waits for its bytes. A lane whose row ends takes the next row.
 // True when every row starts inside the command data and reaches its
 // end-of-row command inside it; which row is at fault is left to the caller.
-bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data)
+// Each row walked takes its length from `budget`; the walk gives up (false,
+// budget below 0) once rows that share command data add up to more than it.
+bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data, int64_t& budget)
 {
     constexpr int64_t kNoRow = -2;
     const uint8_t* const base = data.data();
@@ -404,10 +406,14 @@ bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharAr
     // 0 when it goes on, 1 for damage, 2 when no row is left (the lane is
     // then marked done).
     constexpr int64_t kDone = -3;
-    const auto refill = [&](int64_t& i) {
+    const auto refill = [&](int64_t& i, int64_t& start) {
         if (!ScanRow(base, size, i))
             return 1;
+        budget -= i - start + 1;
+        if (budget < 0)
+            return 1;
         i = take();
+        start = i;
         if (i == -1)
             return 1;
         if (i == kNoRow) {
@@ -434,17 +440,18 @@ bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharAr
     }
     // The lanes as plain locals, so that they stay in registers.
     int64_t a = lanes[0], b = lanes[1], c = lanes[2], d = lanes[3];
+    int64_t sa = a, sb = b, sc = c, sd = d;
     for (;;) {
         const bool ma = step(a), mb = step(b), mc = step(c), md = step(d);
         if (ma & mb & mc & md)
             continue;
-        int st = ma ? 0 : refill(a);
+        int st = ma ? 0 : refill(a, sa);
         if (st == 0 && !mb)
-            st = refill(b);
+            st = refill(b, sb);
         if (st == 0 && !mc)
-            st = refill(c);
+            st = refill(c, sc);
         if (st == 0 && !md)
-            st = refill(d);
+            st = refill(d, sd);
         if (st == 1)
             return false;
         if (st == 2)
@@ -457,8 +464,17 @@ bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharAr
 // empty, and all rows of a frame without width, are kept as they are.
 void CheckFrameRows(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data, int index)
 {
-    if (fi.Width < 1 || fi.Height < 1 || RowsSound(fi, edges, data))
+    if (fi.Width < 1 || fi.Height < 1)
         return;
+    // Drawing reads every row's commands, and rows may share command data.
+    // A sound row takes at most a few bytes a pixel, so rows that share data
+    // far longer than that would make drawing (and this check) take time
+    // growing with the square of the file's size.
+    int64_t budget = int64_t(data.size()) + 4 * (int64_t(fi.Width) + 1) * int64_t(fi.Height);
+    if (RowsSound(fi, edges, data, budget))
+        return;
+    if (budget < 0)
+        RaiseDamaged(QStringLiteral("%1: its rows hold far more commands than its pixels need.").arg(FramePrefix(index)));
     // Damage is rare: the rows are walked again in order, one at a time, to
     // name the first row at fault.
     const int64_t size = int64_t(data.size());
@@ -833,6 +849,11 @@ void TSlpFile::LoadFromStream(QIODevice& s)
     } else {
         if (!s.isSequential())
             Seek(s, 0);
+        // What is no sprite is refused on its header, before a file of
+        // any size is read whole.
+        const QByteArray head = s.peek(kHeaderSize);
+        if (head.size() == kHeaderSize)
+            ReadHeader(reinterpret_cast<const uint8_t*>(head.constData()));
         owned = s.readAll();
         if (!s.isSequential() && owned.size() != s.size())
             RaiseError(SStreamReadError);
@@ -841,16 +862,21 @@ void TSlpFile::LoadFromStream(QIODevice& s)
     LoadFromBytes(reinterpret_cast<const uint8_t*>(bytes->constData()), bytes->size());
 }
 
-void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
+void TSlpFile::ReadHeader(const uint8_t* const data)
 {
-    if (size < kHeaderSize)
-        RaiseError(SStreamReadError);
     std::memcpy(FHD.Version, data, 4);
     FHD.NumFrames = int32_t(GetLE32(data + 4));
     std::memcpy(FHD.Comment, data + 8, 24);
     FFileVersion = DetectFlavour(FHD.Comment);
     if (std::memcmp(FHD.Version, kVersion, 4) != 0 || FFileVersion == fvUnknow)
         RaiseError(FormatErrorText());
+}
+
+void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
+{
+    if (size < kHeaderSize)
+        RaiseError(SStreamReadError);
+    ReadHeader(data);
     if (FHD.NumFrames < 1)
         return;
 
@@ -860,6 +886,11 @@ void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
     const auto info = [&](int64_t i) { return ParseFrameInfo(data + kHeaderSize + i * kFrameInfoSize); };
 
     FList.reserve(size_t(count));
+    // Blocks of sound files lie one after another, or overlap at most by a
+    // frame's tables. Blocks that span the same data over and over would
+    // each fit, but together need memory growing with the square of the
+    // file's size.
+    int64_t blockBytes = 0;
     for (int64_t i = 0; i < count; ++i) {
         const TfFrameInfo fi = info(i);
         const int index = int(i);
@@ -886,6 +917,10 @@ void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
             RaiseDamaged(QStringLiteral("%1: its row-edge table runs past the end of the data.").arg(FramePrefix(index)));
         if (stop - start < edgeBytes)
             RaiseDamaged(QStringLiteral("%1: its row offset table does not fit in its command data.").arg(FramePrefix(index)));
+        blockBytes += stop - start;
+        if (blockBytes > 2 * size)
+            RaiseDamaged(QStringLiteral("%1: the frames' command data would take more than twice the size of the data.")
+                             .arg(FramePrefix(index)));
 
         auto frame = std::make_unique<TSlpFrame>();
         frame->FFrameInfo = fi;

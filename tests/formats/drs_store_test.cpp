@@ -8,9 +8,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -327,4 +330,53 @@ TEST_F(DrsFileStoreTest, AnArchiveWithLittleFreeMemoryUsesAFileEvenWhenEmpty)
     drs.FreeHandle();
     EXPECT_FALSE(drs.IsHandleAlloc());
     EXPECT_FALSE(Exists(1));
+}
+
+// A file store is what the archive falls back to when memory is short, so
+// copying a file into it must not claim memory of the file's size. The
+// child process runs with its address space held to what it uses now plus
+// 48 MiB and copies in a file of 96 MiB. (The sanitizers reserve far more
+// address space than this, so the check runs in ordinary builds only.)
+TEST_F(DrsFileStoreTest, CopyingAFileInTakesNoMemoryOfItsSize)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address space is not limited under the sanitizers";
+#else
+    constexpr qint64 kFileSize = 96 * qint64(MiB);
+    auto probe = TDrsStore::Create(Env(true), 0); // makes the folder
+    probe.reset();
+    // Beside the store, so that the kernel's copy between the two files applies.
+    const QString source = folder + QStringLiteral("/source.bin");
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kFileSize));
+    }
+    const auto copyUnderLimit = [&] {
+        auto store = TDrsStore::Create(Env(true), 0);
+        QFile f(source);
+        if (!f.open(QIODevice::ReadOnly))
+            std::_Exit(2);
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        if (pages <= 0)
+            std::_Exit(3);
+        const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + 48 * MiB;
+        const rlimit rl{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &rl) != 0)
+            std::_Exit(4);
+        try {
+            store->AddData(f);
+            store->AddData(f);
+        } catch (const TException&) {
+            std::_Exit(1);
+        }
+        std::_Exit(store->Size() == 2 * uint64_t(kFileSize) ? 0 : 5);
+    };
+    EXPECT_EXIT(copyUnderLimit(), ::testing::ExitedWithCode(0), "");
+#endif
 }

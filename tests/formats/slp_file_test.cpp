@@ -240,6 +240,42 @@ TEST(SlpFileLoad, ReadsSequentialDevicesToTheirEnd)
     EXPECT_EQ(SaveSlpBytes(slp), BuildSlp(BaseFrames(), fvAoe2, "tail"));
 }
 
+// A device far larger than any sprite, e.g. a big file of another kind
+// opened by mistake: its first 32 bytes are no sprite header.
+class THugeDevice : public QIODevice
+{
+public:
+    explicit THugeDevice(QByteArray head) : FHead(std::move(head)) { open(QIODevice::ReadOnly); }
+    qint64 size() const override { return qint64(1) << 40; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, size() - pos());
+        for (qint64 i = 0; i < n; ++i)
+            data[i] = pos() + i < FHead.size() ? FHead[pos() + i] : '\0';
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray FHead;
+};
+
+TEST(SlpFileLoad, RefusesWhatIsNoSpriteBeforeReadingItWhole)
+{
+    QByteArray wrongVersion = BuildSlp(BaseFrames());
+    wrongVersion[3] = 'n';
+    for (const QByteArray& head : {QByteArray(64, 'x'), wrongVersion}) {
+        THugeDevice dev(head);
+        TSlpFile slp;
+        LoadSlpBytes(slp, BuildSlp(BaseFrames()));
+        EXPECT_EQ(ErrorOf([&] { slp.LoadFromStream(dev); }), kFormatError);
+        EXPECT_EQ(slp.Count(), 0);
+        EXPECT_EQ(slp.FileVersion(), head == wrongVersion ? fvAoe2 : fvUnknow);
+    }
+}
+
 TEST(SlpFileSave, RoundTripsOwnFilesByteForByte)
 {
     std::vector<TTestFrame> frames = BaseFrames();
@@ -380,6 +416,39 @@ QByteArray BaseRowOffset(int frame, int row, int64_t delta)
     PutLE32At(b, at, uint32_t(GetLE32At(b, at) + delta));
     return b;
 }
+// Frames without rows whose command blocks all span the same stretch of
+// data: each block runs from the common row offset table to the next
+// frame's row-edge table, which lies at the end of the data. Taken one by
+// one every block fits, but together they would need the data many times.
+QByteArray OverlappingBlocks()
+{
+    constexpr int kFrames = 1000;
+    QByteArray b = SlpHeaderBytes(kFrames);
+    b.append(QByteArray(32 * kFrames, '\0'));
+    const uint32_t start = uint32_t(b.size());
+    b.append(QByteArray(65536, '\x0F'));
+    for (int i = 0; i < kFrames; ++i) {
+        PutLE32At(b, FrameInfoPos(i) + kCmdOffsetField, start);
+        PutLE32At(b, FrameInfoPos(i) + kOutlineOffsetField, uint32_t(b.size()));
+    }
+    return b;
+}
+// A frame one pixel wide whose 2000 rows all start at one list of 8000
+// commands that draw nothing: each row is sound, but drawing would read
+// the list 2000 times over.
+QByteArray RowsSharingALongList()
+{
+    constexpr int kRows = 2000;
+    TBytes list(8000, 0x2E);
+    list.push_back(0x0F);
+    TTestFrame frame{1, {TTestRow{list}}};
+    frame.Rows.resize(kRows); // rows without commands of their own
+    QByteArray b = BuildSlp({frame});
+    const uint32_t table = GetLE32At(b, FrameInfoPos(0) + kCmdOffsetField);
+    for (int r = 1; r < kRows; ++r)
+        PutLE32At(b, table + 4 * uint32_t(r), GetLE32At(b, table));
+    return b;
+}
 QByteArray OneRow(const TBytes& cmds) { return BuildSlp({TTestFrame{4, {TTestRow{cmds}}}}); }
 
 TEST(SlpFileDamage, BadFilesGiveClearErrorsAndKeepCompletedFrames)
@@ -425,6 +494,10 @@ TEST(SlpFileDamage, BadFilesGiveClearErrorsAndKeepCompletedFrames)
          Damaged("Frame 0, row 0: the row's commands run past the end of the frame's command data."), 0},
         {"OutlineCountMissing", [] { return OneRow({0x5E}); },
          Damaged("Frame 0, row 0: the row's commands run past the end of the frame's command data."), 0},
+        {"RowsShareAListFarLongerThanTheirPixelsNeed", [] { return RowsSharingALongList(); },
+         Damaged("Frame 0: its rows hold far more commands than its pixels need."), 0},
+        {"CommandBlocksOverlapOverAndOver", [] { return OverlappingBlocks(); },
+         Damaged("Frame 2: the frames' command data would take more than twice the size of the data."), 2},
     };
     for (const TDamageCase& c : cases) {
         TSlpFile slp;
