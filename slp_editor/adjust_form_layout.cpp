@@ -609,8 +609,11 @@ void TAdjustForm::CreateCentralArea()
     listbox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(listbox, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(listbox->viewport()->mapToGlobal(pos)); });
-    // A click or a key that moves the current item shows that frame.
+    // A click or a key that moves the current item shows that frame. A
+    // click on the item that is already current shows it too: after frames
+    // were moved the display may still hold the frame that was there before.
     connect(listbox, &QListWidget::currentRowChanged, this, Guarded(this, &TAdjustForm::listboxClick));
+    connect(listbox, &QAbstractItemView::clicked, this, Guarded(this, &TAdjustForm::listboxClick));
     listLayout->addWidget(listbox, 1);
     Panel6 = new QLabel(QStringLiteral("0"), Panel3);
     Panel6->setObjectName(QStringLiteral("Panel6"));

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -736,6 +737,39 @@ TEST_F(AdjustFormTest, ListItemsAreAsHighAsTheirFramesUpTo255)
     QApplication::processEvents();
     EXPECT_EQ(Form->listbox->visualItemRect(Form->listbox->item(0)).height(), 255);
     EXPECT_EQ(Form->listbox->visualItemRect(Form->listbox->item(1)).height(), 14);
+}
+
+// A left click on an item of the frame list, as the mouse gives it.
+void ClickListItem(QListWidget* list, int row)
+{
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    const QPoint global = list->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &release);
+}
+
+TEST_F(AdjustFormTest, ClickingTheCurrentItemShowsTheFrameNowThere)
+{
+    MakeForm();
+    Form->LoadFile(WriteFile(QStringLiteral("a.slp"), BuildSlp(ThreeFrames())));
+    QApplication::processEvents();
+    ASSERT_EQ(Form->StatusPanels[3]->text(), QStringLiteral("W: 4 H: 3"));
+    // Frame 1 moves up under the current item 0; a move leaves the display
+    // as it was.
+    Form->listbox->item(1)->setSelected(true);
+    Form->actFrameUp->trigger();
+    ASSERT_EQ(Form->GetSelectIndex(), 0);
+    EXPECT_EQ(Form->StatusPanels[3]->text(), QStringLiteral("W: 4 H: 3"));
+
+    ClickListItem(Form->listbox, 0);
+    EXPECT_EQ(Form->GetSelectIndex(), 0);
+    EXPECT_EQ(Form->StatusPanels[2]->text(), QStringLiteral("X: 3 Y: 1"));
+    EXPECT_EQ(Form->StatusPanels[3]->text(), QStringLiteral("W: 6 H: 2"));
+    // A click elsewhere shows that frame, as before.
+    ClickListItem(Form->listbox, 2);
+    EXPECT_EQ(Form->StatusPanels[3]->text(), QStringLiteral("W: 2 H: 5"));
 }
 
 TEST_F(AdjustFormTest, ScreenToImageTruncatesTowardZero)
