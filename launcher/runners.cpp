@@ -3,7 +3,10 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 #include <memory>
 
 #include "drs_editor/drs_editor_form.h"
@@ -53,11 +56,23 @@ static void PreferCjkFont()
     }
 }
 
+// Qt's own words follow the user's language, as the system's own dialogs
+// do; without a translation for it they stay in English.
+bool InstallQtTranslation(QTranslator& translator)
+{
+    if (!translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
+}
+
 template <class TForm>
 static int RunApp(TAppKind kind, int& argc, char** argv, const QString& startupError)
 {
     InitResources();
     TApplication app(argc, argv);
+    QTranslator qtTranslation;
+    InstallQtTranslation(qtTranslation);
     QApplication::setApplicationDisplayName(ApplicationTitle(kind));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
     PreferCjkFont();

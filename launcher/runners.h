@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QTranslator;
+
 #include "launcher/dispatch.h"
 
 // The version text that follows every application title.
@@ -13,6 +15,11 @@ extern const char* const kVersionText;
 QString ApplicationTitle(TAppKind kind);
 // Resource path of the application's icon.
 QString ApplicationIconPath(TAppKind kind);
+
+// Loads Qt's own translation for the user's language into `translator` and
+// installs it: the buttons of message boxes and the file dialogs then speak
+// that language. False (and nothing installed) when there is none for it.
+bool InstallQtTranslation(QTranslator& translator);
 
 // `startupError`, when not empty, is shown in the error box once the main
 // window is up (a start-up step that failed without stopping the program).

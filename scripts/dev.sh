@@ -9,7 +9,7 @@ root=$(pwd)
 jobs=$(nproc 2>/dev/null || echo 4)
 
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev libgl-dev libgif-dev libsdl2-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei)
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei qt6-translations-l10n)
 if [ "$mode" = test ]; then
   packages+=(clang libclang-rt-14-dev xauth)
 fi

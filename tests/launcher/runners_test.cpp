@@ -3,6 +3,9 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTranslator>
 #include <set>
 
 #include "launcher/runners.h"
@@ -33,6 +36,27 @@ TEST(Runners, TitlesAndIcons)
         EXPECT_TRUE(seen.insert(qHashBits(image.constBits(), size_t(image.sizeInBytes()))).second)
             << c.Title << ": icon shared with another application";
     }
+}
+
+// Message-box buttons and file dialogs are Qt's own: they speak the
+// user's language when Qt has a translation for it, and stay English
+// otherwise.
+TEST(Runners, QtsOwnWordsFollowTheUsersLanguage)
+{
+    const QLocale before;
+    const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+    {
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        QTranslator translator;
+        ASSERT_TRUE(InstallQtTranslation(translator)) << "Qt's Chinese translation is not installed";
+        EXPECT_NE(yes(), QStringLiteral("&Yes"));
+    }
+    EXPECT_EQ(yes(), QStringLiteral("&Yes")); // a translator uninstalls itself when it goes
+    QLocale::setDefault(QLocale(QLocale::Yoruba, QLocale::Nigeria));
+    QTranslator none;
+    EXPECT_FALSE(InstallQtTranslation(none));
+    EXPECT_EQ(yes(), QStringLiteral("&Yes"));
+    QLocale::setDefault(before);
 }
 
 } // namespace
