@@ -19,6 +19,28 @@ QString OneLine(const QString& s)
     return out;
 }
 
+// A value read back: blanks around it go, and then one pair of matching
+// quotes around it, as the system's own settings reader does.
+QString Unquote(const QString& trimmed)
+{
+    if (trimmed.size() >= 2) {
+        const QChar q = trimmed.front();
+        if ((q == QLatin1Char('"') || q == QLatin1Char('\'')) && trimmed.back() == q)
+            return trimmed.mid(1, trimmed.size() - 2);
+    }
+    return trimmed;
+}
+
+// A value written so that it reads back as it is: one with blanks at
+// either end (a file name such as "unit.slp ") or already in quotes is put
+// in quotes.
+QString Quote(const QString& v)
+{
+    if (TrimBlanks(v) != v || Unquote(v) != v)
+        return QLatin1Char('"') + v + QLatin1Char('"');
+    return v;
+}
+
 } // namespace
 
 TIniFile::TIniFile(const QString& fileName) : FFileName(fileName)
@@ -53,7 +75,7 @@ TIniFile::TIniFile(const QString& fileName) : FFileName(fileName)
         const qsizetype eq = t.indexOf(QLatin1Char('='));
         if (eq > 0 && !t.startsWith(QLatin1Char(';'))) {
             line.Key = TrimBlanks(t.left(eq));
-            line.Value = TrimBlanks(t.mid(eq + 1));
+            line.Value = Unquote(TrimBlanks(t.mid(eq + 1)));
         }
         FSections.back().Lines.push_back(std::move(line));
     }
@@ -106,7 +128,8 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool default
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     const QString k = OneLine(TrimBlanks(key));
-    const QString v = OneLine(value);
+    const QString stored = OneLine(value);
+    const QString v = Quote(stored);
     TSection* s = FindSection(section);
     if (!s) {
         TSection fresh;
@@ -116,7 +139,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         FSections.push_back(std::move(fresh));
         s = &FSections.back();
     }
-    TLine line{k + QLatin1Char('=') + v, k, TrimBlanks(v)};
+    TLine line{k + QLatin1Char('=') + v, k, stored};
     qsizetype lastKey = -1;
     for (qsizetype i = 0; i < qsizetype(s->Lines.size()); ++i) {
         TLine& l = s->Lines[size_t(i)];

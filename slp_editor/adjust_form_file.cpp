@@ -20,9 +20,9 @@ namespace {
 
 constexpr int kMaxRecordFiles = 10;
 
-// Leading and trailing blanks and control characters go; the case stays,
-// because file names are case-sensitive here.
-QString RecordKey(const QString& name) { return TrimBlanks(name); }
+// The name exactly as it is: here "a.slp " and "A.slp" are files other than
+// "a.slp". A name of blanks only is none.
+QString RecordKey(const QString& name) { return TrimBlanks(name).isEmpty() ? QString() : name; }
 
 bool HasSlpExtension(const QString& path)
 {

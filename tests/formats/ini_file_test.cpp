@@ -105,6 +105,44 @@ TEST(IniFile, ValuesStayOnOneLine)
     EXPECT_EQ(again.ReadString("A", "k", ""), "one[B]two");
 }
 
+// Values read back exactly as written, blanks at the ends and quotes
+// included (file names may end in a blank); a pair of quotes around a value
+// in a file is taken off, as the system's own settings reader does.
+TEST(IniFile, ValuesKeepTheirBlanksAndQuotes)
+{
+    struct
+    {
+        const char* Value;
+        const char* Line;
+    } cases[] = {
+        {"plain", "k=plain"},
+        {"/games/unit.slp ", "k=\"/games/unit.slp \""},
+        {"  two leading", "k=\"  two leading\""},
+        {"\"quoted\"", "k=\"\"quoted\"\""},
+        {"'single'", "k=\"'single'\""},
+        {"a \"b\" c", "k=a \"b\" c"},
+        {"\"", "k=\""},
+        {"", "k="},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString f = dir.filePath("q.ini");
+        TIniFile ini(f);
+        ini.WriteString("A", "k", c.Value);
+        EXPECT_EQ(ini.ReadString("A", "k", "-"), c.Value);
+        ini.UpdateFile();
+        EXPECT_TRUE(ReadBytes(f).contains(QByteArray(c.Line) + '\n')) << c.Value << "\n" << ReadBytes(f).constData();
+        EXPECT_EQ(TIniFile(f).ReadString("A", "k", "-"), c.Value);
+    }
+    QTemporaryDir dir;
+    const QString f = dir.filePath("r.ini");
+    WriteBytes(f, "[A]\r\nd=  \"x y \"  \r\ns='z'\r\nodd=\"half\r\n");
+    TIniFile ini(f);
+    EXPECT_EQ(ini.ReadString("A", "d", ""), "x y ");
+    EXPECT_EQ(ini.ReadString("A", "s", ""), "z");
+    EXPECT_EQ(ini.ReadString("A", "odd", ""), "\"half");
+}
+
 TEST(IniFile, UnwritableFileRaisesUnableToWrite)
 {
     QTemporaryDir dir;

@@ -557,11 +557,22 @@ TEST_F(AdjustFormTest, RecentFilesKeepTenNewestFirstWithoutDuplicates)
     EXPECT_EQ(Form->RecordFiles.first(), names[10]);
     EXPECT_EQ(Form->RecordFiles.last(), names[1]);
 
-    // Again, with a blank after it: it moves to the top, no second entry.
-    Form->AddRecordFile(names[5] + QStringLiteral(" "));
+    // With a blank after it, it names another file, which gets its own
+    // entry; the oldest goes.
+    const QString blank = names[5] + QStringLiteral(" ");
+    Form->AddRecordFile(blank);
+    EXPECT_EQ(Form->RecordFiles.size(), 10);
+    EXPECT_EQ(Form->RecordFiles.first(), blank);
+    EXPECT_FALSE(Form->RecordFiles.contains(names[1]));
+    // Again exactly: it moves to the top, no second entry.
+    Form->AddRecordFile(names[5]);
     EXPECT_EQ(Form->RecordFiles.size(), 10);
     EXPECT_EQ(Form->RecordFiles.first(), names[5]);
     EXPECT_EQ(Form->RecordFiles.count(names[5]), 1);
+    EXPECT_EQ(Form->RecordFiles.count(blank), 1);
+    // Blanks alone name no file.
+    Form->AddRecordFile(QStringLiteral("  "));
+    EXPECT_EQ(Form->RecordFiles.first(), names[5]);
 
     // File names keep their case and differ by it.
     const QString upper = WriteFile(QStringLiteral("F9.SLP"), bytes);
