@@ -1,5 +1,6 @@
 #include "slp_editor/frame_trim.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <array>
 
@@ -71,22 +72,13 @@ bool DecodesTo(const TListColorArray& decoded, int newW, int newH, const TListCo
 // pixels and with the outline in another index, only the shadow has it.
 TListColorArray ShadowOf(TSlpFile& slp, int Index)
 {
-    const TDrawMode mode = slp.DrawMode();
-    const int rim = slp.RimColor();
-    const auto restore = [&] {
+    const auto restore = qScopeGuard([&slp, mode = slp.DrawMode(), rim = slp.RimColor()] {
         slp.SetDrawMode(mode);
         slp.SetRimColor(rim);
-    };
+    });
     slp.SetDrawMode(dmOnlyRim);
     slp.SetRimColor(0);
-    try {
-        TListColorArray v = slp.Draw(Index);
-        restore();
-        return v;
-    } catch (...) {
-        restore();
-        throw;
-    }
+    return slp.Draw(Index);
 }
 
 // Whether the shadow of the new frame, at (dx, dy), lies exactly where the

@@ -20,6 +20,7 @@
 #include "formats/drs_file.h"
 #include "formats/errors.h"
 #include "tests/formats/drs_test_util.h"
+#include "tests/formats/sequential_device.h"
 
 using namespace drs_test;
 
@@ -35,29 +36,6 @@ _TOffset Append(TDrsStore& store, const QByteArray& data, qint64 startAt = 0)
     buf.seek(startAt);
     return store.AddData(buf);
 }
-
-// A source that reports no size and must be read to its end, like a pipe.
-class TSequential : public QIODevice
-{
-public:
-    explicit TSequential(QByteArray* data) : FData(*data) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char* out, qint64 n) override
-    {
-        // Hand out at most 1000 bytes a call, as a pipe would.
-        n = std::min<qint64>({n, 1000, FData.size() - FAt});
-        std::memcpy(out, FData.constData() + FAt, size_t(n));
-        FAt += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray FData;
-    qint64 FAt = 0;
-};
 
 // A source that claims more bytes than it holds.
 class TShort : public QBuffer
@@ -129,8 +107,8 @@ TEST_P(DrsStoreTest, AppendsAdjacentBlocksReadFromTheirStart)
     EXPECT_EQ(empty.Size, 0u);
     const _TOffset rb = Append(*store, b);
     EXPECT_EQ(rb.Offset, ra.Offset + ra.Size);
-    QByteArray seq = Bytes(70000, 3);
-    TSequential source(&seq);
+    const QByteArray seq = Bytes(70000, 3);
+    TSequentialDevice source(seq, 1000);
     const _TOffset rc = store->AddData(source);
     EXPECT_EQ(rc.Offset, rb.Offset + rb.Size);
     EXPECT_EQ(rc.Size, 70000u);

@@ -11,6 +11,7 @@
 
 #include "formats/errors.h"
 #include "formats/slp_file.h"
+#include "tests/formats/sequential_device.h"
 #include "tests/formats/slp_test_bytes.h"
 
 namespace {
@@ -208,28 +209,6 @@ TEST(SlpFileLoad, ReadsFromTheStartOfTheStream)
     slp.LoadFromStream(buf);
     EXPECT_EQ(slp.Count(), 3);
 }
-
-// A pipe-like device: no size, no seeking.
-class TSequentialDevice : public QIODevice
-{
-public:
-    explicit TSequentialDevice(QByteArray bytes) : FBytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char* data, qint64 max) override
-    {
-        const qint64 n = std::min<qint64>(max, FBytes.size() - FPos);
-        std::memcpy(data, FBytes.constData() + FPos, size_t(n));
-        FPos += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray FBytes;
-    qint64 FPos = 0;
-};
 
 TEST(SlpFileLoad, ReadsSequentialDevicesToTheirEnd)
 {
