@@ -862,6 +862,40 @@ void TSlpFile::LoadFromStream(QIODevice& s)
     LoadFromBytes(reinterpret_cast<const uint8_t*>(bytes->constData()), bytes->size());
 }
 
+std::optional<std::vector<TfFrameInfo>> TSlpFile::PeekFrameInfos(QIODevice& s)
+{
+    if (s.isSequential())
+        return std::nullopt;
+    const qint64 keep = s.pos();
+    const int64_t size = s.size();
+    Seek(s, 0);
+    const QByteArray head = s.read(kHeaderSize);
+    if (head.size() != kHeaderSize) {
+        Seek(s, keep);
+        RaiseDamaged(QString::fromLatin1(SStreamReadError));
+    }
+    TSlpFile probe;
+    probe.ReadHeader(reinterpret_cast<const uint8_t*>(head.constData()));
+    std::vector<TfFrameInfo> infos;
+    const int64_t count = probe.FHD.NumFrames;
+    if (count > 0) {
+        if (kHeaderSize + kFrameInfoSize * count > size) {
+            Seek(s, keep);
+            RaiseDamaged(QStringLiteral("The frame table of %1 frames runs past the end of the data.").arg(count));
+        }
+        const QByteArray table = s.read(kFrameInfoSize * count);
+        Seek(s, keep);
+        if (table.size() != kFrameInfoSize * count)
+            RaiseDamaged(QString::fromLatin1(SStreamReadError));
+        infos.reserve(size_t(count));
+        for (int64_t i = 0; i < count; ++i)
+            infos.push_back(ParseFrameInfo(reinterpret_cast<const uint8_t*>(table.constData()) + i * kFrameInfoSize));
+    } else {
+        Seek(s, keep);
+    }
+    return infos;
+}
+
 void TSlpFile::ReadHeader(const uint8_t* const data)
 {
     std::memcpy(FHD.Version, data, 4);

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -184,6 +185,12 @@ public:
     // damaged file raises a TException naming the frame and row; the frames
     // read before the damage stay.
     void LoadFromStream(QIODevice& s);
+    // The frame records of the SLP data in a stream, read without its frame
+    // data, so that a caller can refuse a sprite too large to show before
+    // it is loaded. Raises the format error for a header of neither flavour
+    // or a frame table past the end; nullopt for a sequential device, whose
+    // records cannot be read without consuming it. The position is kept.
+    static std::optional<std::vector<TfFrameInfo>> PeekFrameInfos(QIODevice& s);
     // Writes through a temporary file renamed over the target, so a failed
     // save leaves the old file as it was.
     void SaveToFile(const QString& f);

@@ -24,24 +24,11 @@
 #include "ui/dialogs.h"
 #include "ui/error_guard.h"
 #include "ui/palette_combo.h"
+#include "ui/sprite_limits.h"
 
 namespace {
 
-// The largest frame the editor turns into a bitmap. A decoded row holds at
-// most kMaxFrameWidth values; the pixel count is bounded as well so that a
-// damaged frame record cannot ask for gigabytes (game frames are far
-// smaller).
-constexpr long long kMaxFramePixels = 4096LL * 4096LL;
-
 QString DecodeErrorText() { return GetLangText(1, QStringLiteral("解码 SLP 图像出错!")); }
-
-[[noreturn]] void RaiseTooLarge(int index, const TfFrameInfo& info)
-{
-    RaiseError(DecodeErrorText() + QStringLiteral("\r\n\r\n(Frame %1 is %2 x %3 pixels, too large to show.)")
-                                       .arg(index)
-                                       .arg(info.Width)
-                                       .arg(info.Height));
-}
 
 } // namespace
 
@@ -69,15 +56,11 @@ void TAdjustForm::DrawColorArrayToBitmap(const TListColorArray& values, QImage& 
     }
 }
 
-bool TAdjustForm::FrameShowable(int Width, int Height)
-{
-    return Width >= 0 && Height >= 0 && Width <= kMaxFrameWidth && (long long)Width * Height <= kMaxFramePixels;
-}
+bool TAdjustForm::FrameShowable(int Width, int Height) { return ::FrameShowable(Width, Height); }
 
 void TAdjustForm::CheckFrameShowable(int Index, const TfFrameInfo& info)
 {
-    if (!FrameShowable(info.Width, info.Height))
-        RaiseTooLarge(Index, info);
+    ::CheckFrameShowable(Index, info);
 }
 
 void TAdjustForm::BuildBitmaps(TSlpFile& slp, TBmpList& bmps) const

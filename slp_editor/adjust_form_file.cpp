@@ -15,6 +15,7 @@
 #include "formats/text_utils.h"
 #include "ui/dialogs.h"
 #include "ui/error_guard.h"
+#include "ui/sprite_limits.h"
 
 namespace {
 
@@ -165,6 +166,9 @@ void TAdjustForm::LoadFile(const QString& f)
     // before anything of the open document is touched: a file that fails
     // to load or decode leaves the document exactly as it was, so a later
     // save cannot write half a sprite over a good file.
+    // A sprite too large to show is refused on its frame records, before
+    // any of its frames is read.
+    CheckSpriteFileShowable(f);
     auto slp = std::make_unique<TSlpFile>();
     slp->SetPalette(SlpFile->Palette());
     slp->SetPlayerNumber(SlpFile->PlayerNumber());

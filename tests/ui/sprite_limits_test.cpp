@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "formats/errors.h"
+#include "platform/memory_status.h"
+#include "ui/sprite_limits.h"
+
+namespace {
+
+// A sprite of the given frame sizes: header and frame table only, which is
+// all the check reads.
+QByteArray SpriteHead(const std::vector<std::pair<int, int>>& sizes)
+{
+    QByteArray b(32 + 32 * int(sizes.size()), '\0');
+    std::memcpy(b.data(), "2.0N", 4);
+    const int32_t n = int32_t(sizes.size());
+    std::memcpy(b.data() + 4, &n, 4);
+    std::memcpy(b.data() + 8, "ArtDesk 1.00 SLP Writer", 24);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        std::memcpy(b.data() + 32 + 32 * i + 16, &sizes[i].first, 4);
+        std::memcpy(b.data() + 32 + 32 * i + 20, &sizes[i].second, 4);
+    }
+    return b;
+}
+
+QString ErrorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const TException& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+struct MemoryOverride
+{
+    explicit MemoryOverride(uint64_t bytes) { SetAvailPhysMemOverride([bytes] { return bytes; }); }
+    ~MemoryOverride() { SetAvailPhysMemOverride({}); }
+};
+
+TEST(SpriteLimits, FrameSizes)
+{
+    struct Case
+    {
+        int w, h;
+        bool showable;
+    } cases[] = {{4096, 4096, true}, {4097, 4096, false}, {8192, 2048, true}, {8193, 1, false},
+                 {0, 5, true},       {-3, 5, true},       {5, -1, false},     {1, 16777216, true},
+                 {1, 16777217, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FrameShowable(c.w, c.h), c.showable) << c.w << " x " << c.h;
+}
+
+TEST(SpriteLimits, RefusesOnFrameRecordsAndNamesFrameAndFile)
+{
+    MemoryOverride mem(uint64_t(1) << 40);
+    QByteArray bytes = SpriteHead({{10, 10}, {5000, 4000}});
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    buffer.seek(7);
+    const QString e = ErrorOf([&] { CheckSpriteShowable(buffer, "unit.slp"); });
+    EXPECT_TRUE(e.contains("unit.slp: Frame 1 is 5000 x 4000 pixels")) << e.toStdString();
+    EXPECT_EQ(buffer.pos(), 7); // the caller's position is kept
+    QByteArray fine = SpriteHead({{10, 10}, {4096, 4096}});
+    QBuffer ok(&fine);
+    ok.open(QIODevice::ReadOnly);
+    EXPECT_NO_THROW(CheckSpriteShowable(ok));
+}
+
+TEST(SpriteLimits, RefusesBitmapsOverHalfTheFreeMemory)
+{
+    // 64 frames of 4096 x 4096 at 4 bytes a pixel: 4 GiB of bitmaps.
+    const std::vector<std::pair<int, int>> sizes(64, {4096, 4096});
+    QByteArray bytes = SpriteHead(sizes);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    {
+        MemoryOverride mem(uint64_t(8) << 30);
+        EXPECT_NO_THROW(CheckSpriteShowable(buffer));
+    }
+    {
+        MemoryOverride mem((uint64_t(8) << 30) - 2);
+        const QString e = ErrorOf([&] { CheckSpriteShowable(buffer, "big.slp"); });
+        EXPECT_TRUE(e.contains("big.slp: The bitmaps of its 64 frames need 4096 MB")) << e.toStdString();
+    }
+    {
+        MemoryOverride unknown(0); // a probe that cannot be read refuses nothing
+        EXPECT_NO_THROW(CheckSpriteShowable(buffer));
+    }
+}
+
+TEST(SpriteLimits, BadHeadersAreFormatErrors)
+{
+    QByteArray shortData("2.0N", 4);
+    QBuffer a(&shortData);
+    a.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(ErrorOf([&] { CheckSpriteShowable(a); }).contains("Stream read error"));
+
+    QByteArray cut = SpriteHead({{1, 1}, {1, 1}}).left(32 + 40);
+    QBuffer b(&cut);
+    b.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(ErrorOf([&] { CheckSpriteShowable(b); }).contains("frame table of 2 frames"));
+
+    QByteArray other = SpriteHead({{1, 1}});
+    other[0] = 'X';
+    QBuffer c(&other);
+    c.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(ErrorOf([&] { CheckSpriteShowable(c); }).isEmpty());
+
+    EXPECT_TRUE(ErrorOf([] { CheckSpriteFileShowable("/nonexistent/x.slp"); }).contains("Cannot open file"));
+}
+
+} // namespace
