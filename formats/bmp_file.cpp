@@ -4,10 +4,10 @@
 #include "formats/bmp_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
+#include "formats/save_file.h"
 #include "formats/stream_io.h"
 
 namespace {
@@ -294,10 +294,5 @@ QByteArray EncodeBmp8(const QImage& img)
 void SaveBmp8(const QImage& img, const QString& fileName)
 {
     const QByteArray bytes = EncodeBmp8(img);
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        RaiseError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, f.errorString()));
-    WriteExact(f, bytes);
-    if (!f.commit())
-        RaiseError(SStreamWriteError);
+    SaveFileBytes(fileName, bytes);
 }

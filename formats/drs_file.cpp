@@ -3,13 +3,13 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <utility>
 
 #include "formats/errors.h"
+#include "formats/save_file.h"
 #include "formats/stream_io.h"
 
 namespace {
@@ -410,13 +410,7 @@ static TSavePlan PlanSave(const std::vector<std::unique_ptr<TDrsTable>>& list, T
 void TDrsFile::SaveToFile(const QString& f)
 {
     PlanSave(FList, FFileType, FHandle.get()); // refuse before a file is made
-    const QString shown = QFileInfo(f).absoluteFilePath();
-    QSaveFile file(f);
-    if (!file.open(QIODevice::WriteOnly))
-        RaiseError(QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file.errorString()));
-    SaveToStream(file);
-    if (!file.commit())
-        RaiseError(QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file.errorString()));
+    SaveFileWith(f, [this](QIODevice& file) { SaveToStream(file); });
 }
 
 void TDrsFile::SaveToStream(QIODevice& S)

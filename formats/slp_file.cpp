@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -14,6 +13,7 @@
 #endif
 
 #include "formats/errors.h"
+#include "formats/save_file.h"
 #include "formats/stream_io.h"
 
 namespace {
@@ -972,17 +972,7 @@ void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
 
 void TSlpFile::SaveToFile(const QString& f)
 {
-    QSaveFile file(f);
-    const auto failed = [&] {
-        return QStringLiteral("Cannot create file \"%1\". %2")
-            .arg(QDir::toNativeSeparators(QFileInfo(f).absoluteFilePath()), file.errorString());
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        RaiseError(failed());
-    // A failed write throws here and the temporary file is discarded.
-    SaveToStream(file);
-    if (!file.commit())
-        RaiseError(failed());
+    SaveFileWith(f, [this](QIODevice& file) { SaveToStream(file); });
 }
 
 void TSlpFile::UpdateOffsets()

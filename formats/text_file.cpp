@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
 
 #include "formats/errors.h"
+#include "formats/save_file.h"
 
 QString FileOpenErrorText(const QString& fileName, const QString& reason)
 {
@@ -128,9 +128,5 @@ void WriteTextLines(const QString& fileName, const QStringList& lines, const QSt
         bytes += line.toUtf8();
         bytes += brk;
     }
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        RaiseError(FileCreateErrorText(fileName, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        RaiseError(FileCreateErrorText(fileName, f.errorString()));
+    SaveFileBytes(fileName, bytes);
 }

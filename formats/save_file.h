@@ -1,0 +1,20 @@
+#pragma once
+// The one way the suite writes a file: into a temporary file beside the
+// target that is renamed over it once everything is written, so a failed
+// save leaves the old file as it was. In a folder where the user may not
+// create files, the temporary file cannot be made; the file is then
+// written in place, as a plain write would, so that a file the user may
+// write can always be saved.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <functional>
+
+// Opens the target, hands it to `write` (which raises on a failed write;
+// the temporary file is then discarded) and commits. Raises "Cannot create
+// file ..." with the reason when the file cannot be opened or committed.
+void SaveFileWith(const QString& fileName, const std::function<void(QIODevice&)>& write);
+
+// Writes `bytes` as the whole file, the same way.
+void SaveFileBytes(const QString& fileName, const QByteArray& bytes);
