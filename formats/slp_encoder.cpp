@@ -503,6 +503,8 @@ std::unique_ptr<TSlpFrame> TSlpFrameBuilder::EncodeFrame(QImage& bmp, bool NeedR
     frame->FHaveMask = haveMask;
     frame->FCmdDatas = out->Block();
     frame->FRowEdgeList = out->TakeEdges();
+    // Each encoded row has commands of its own, each ending the row.
+    frame->FRowsChecked = true;
     IsShadow = shadow;
     return frame;
 }

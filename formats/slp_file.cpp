@@ -459,37 +459,201 @@ bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharAr
     }
 }
 
-// Rejects what the decoder cannot draw, so that drawing a loaded frame never
-// fails on its data. Only rows that drawing reads are looked at: rows marked
-// empty, and all rows of a frame without width, are kept as they are.
-void CheckFrameRows(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data, int index)
+// Where the rows that drawing reads go wrong: the first such row, and how.
+struct TRowFault
 {
-    if (fi.Width < 1 || fi.Height < 1)
-        return;
-    // Drawing reads every row's commands, and rows may share command data.
-    // A sound row takes at most a few bytes a pixel, so rows that share data
-    // far longer than that would make drawing (and this check) take time
-    // growing with the square of the file's size.
-    int64_t budget = int64_t(data.size()) + 4 * (int64_t(fi.Width) + 1) * int64_t(fi.Height);
-    if (RowsSound(fi, edges, data, budget))
-        return;
-    if (budget < 0)
-        RaiseDamaged(QStringLiteral("%1: its rows hold far more commands than its pixels need.").arg(FramePrefix(index)));
-    // Damage is rare: the rows are walked again in order, one at a time, to
-    // name the first row at fault.
+    int Row = -1; // -1 when every row is sound
+    bool StartsOutside = false;
+};
+
+// Walks every row that drawing reads, in order, over the whole block at
+// most once: a position already shown to lead to the end of a row is not
+// walked again, so rows that share one list, or start at staggered points
+// of it, cost the list's bytes once. Each command has one successor further
+// on, so two walks that meet go on together to the same end. Sets
+// `outline` when a walked command draws outline pixels.
+TRowFault WalkRowsOnce(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data, bool& outline)
+{
+    const TCmdTable& table = kCmdTables[dmAll];
+    const uint8_t* const base = data.data();
     const int64_t size = int64_t(data.size());
+    std::vector<uint8_t> walked(size_t(size), 0);
     for (int r = 0; r < fi.Height; ++r) {
         if (edges[size_t(r)].Left == kEmptyRowEdge)
             continue;
-        const int64_t start = RowStart(data, fi.cmd_Table_Offset, fi.Height, r);
-        if (start < 0)
-            RaiseDamaged(QStringLiteral("%1, row %2: the row starts outside the frame's command data.")
-                             .arg(FramePrefix(index))
-                             .arg(r));
-        if (!ScanRow(data.data(), size, start))
-            RaiseDamaged(QStringLiteral("%1, row %2: the row's commands run past the end of the frame's command data.")
-                             .arg(FramePrefix(index))
-                             .arg(r));
+        int64_t i = RowStart(data, fi.cmd_Table_Offset, fi.Height, r);
+        if (i < 0)
+            return {r, true};
+        // Rows before this one were sound, so marks met here lead to an
+        // end; a row found damaged stops the walk, marks and all.
+        while (!walked[size_t(i)]) {
+            walked[size_t(i)] = 1;
+            const TCmd& e = table[base[i]];
+            if (e.End)
+                break;
+            if (size - i < 2)
+                return {r, false};
+            const unsigned b1 = base[i + 1];
+            if (e.Outline && e.N0 + (b1 & e.NMask) != 0)
+                outline = true;
+            i += e.Len0 + (b1 & e.LenMask);
+            if (i >= size)
+                return {r, false};
+        }
+    }
+    return {};
+}
+
+// What the row check found out about a frame whose rows are sound.
+struct TRowsFound
+{
+    bool Shared = false;
+    bool Outline = false;
+};
+
+// Tells whether drawing can read the frame's rows, in time linear in the
+// size of its block whatever the layout. Rows whose walks add up to no
+// more than the block (every sound file the encoder writes) are walked
+// four at a time; past that, or on damage, each position is walked once.
+TRowsFound FindRowFault(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data, TRowFault& fault)
+{
+    fault = {};
+    if (fi.Width < 1 || fi.Height < 1)
+        return {};
+    int64_t budget = int64_t(data.size());
+    if (RowsSound(fi, edges, data, budget))
+        return {};
+    TRowsFound found;
+    fault = WalkRowsOnce(fi, edges, data, found.Outline);
+    found.Shared = true;
+    return found;
+}
+
+// Rejects what the decoder cannot draw, so that drawing a loaded frame never
+// fails on its data. Only rows that drawing reads are looked at: rows marked
+// empty, and all rows of a frame without width, are kept as they are.
+TRowsFound CheckFrameRows(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data, int index)
+{
+    TRowFault fault;
+    const TRowsFound found = FindRowFault(fi, edges, data, fault);
+    if (fault.Row >= 0 && fault.StartsOutside)
+        RaiseDamaged(QStringLiteral("%1, row %2: the row starts outside the frame's command data.")
+                         .arg(FramePrefix(index))
+                         .arg(fault.Row));
+    if (fault.Row >= 0)
+        RaiseDamaged(QStringLiteral("%1, row %2: the row's commands run past the end of the frame's command data.")
+                         .arg(FramePrefix(index))
+                         .arg(fault.Row));
+    return found;
+}
+
+// --- Drawing rows that share command data -------------------------------
+//
+// Rows that share commands would cost their shared part once per row if
+// decoded one command at a time: each row would pass again over commands
+// that write nothing (counts of 0), that lie left of the frame (rows that
+// start left of it) or past its right edge. Here the block is first read
+// once, backwards, into a tree of the commands that write: each points at
+// the next command of its row that writes, past those with a count of 0,
+// and knows how many columns lie between it and its row's end. A row then
+// jumps over the part left of the frame in a few steps (skew-binary jump
+// pointers), decodes only commands that write, and stops at the frame's
+// right edge; each row costs its pixels plus a few steps.
+
+constexpr uint32_t kNoNode = UINT32_MAX;
+
+struct TCmdTree
+{
+    std::vector<uint32_t> Node;   // the first writing command or end of row from a position; kNoNode when none
+    std::vector<uint32_t> Parent; // the next node of the row; an end of row is its own
+    std::vector<uint32_t> Jump;   // a node further on, for the jumps over the part left of the frame
+    std::vector<uint32_t> Depth;  // nodes from here to the row's end
+    std::vector<int64_t> Columns; // columns from here to the row's end
+};
+
+TCmdTree BuildCmdTree(const uint8_t* const data, const int64_t size)
+{
+    const TCmdTable& table = kCmdTables[dmAll];
+    TCmdTree t;
+    const size_t n = size_t(size);
+    t.Node.assign(n, kNoNode);
+    t.Parent.resize(n);
+    t.Jump.resize(n);
+    t.Depth.resize(n);
+    t.Columns.resize(n);
+    for (int64_t q = size - 1; q >= 0; --q) {
+        const size_t i = size_t(q);
+        const TCmd& e = table[data[q]];
+        if (e.End) {
+            t.Node[i] = uint32_t(q);
+            t.Parent[i] = t.Jump[i] = uint32_t(q);
+            t.Depth[i] = 0;
+            t.Columns[i] = 0;
+            continue;
+        }
+        if (size - q < 2)
+            continue;
+        const unsigned b1 = data[q + 1];
+        const int64_t next = q + e.Len0 + (b1 & e.LenMask);
+        if (next >= size || t.Node[size_t(next)] == kNoNode)
+            continue;
+        const uint32_t p = t.Node[size_t(next)];
+        const int64_t count = e.N0 + (b1 & e.NMask);
+        if (count == 0) {
+            t.Node[i] = p;
+            continue;
+        }
+        t.Node[i] = uint32_t(q);
+        t.Parent[i] = p;
+        t.Depth[i] = t.Depth[p] + 1;
+        t.Columns[i] = t.Columns[p] + count;
+        const uint32_t j = t.Jump[p];
+        t.Jump[i] = t.Depth[p] - t.Depth[j] == t.Depth[j] - t.Depth[t.Jump[j]] ? t.Jump[j] : p;
+    }
+    return t;
+}
+
+// Decodes the rows of a frame whose rows were found sound and sharing
+// data, with the same values as decoding them command by command.
+void DrawSharedRows(const TRowContext& c, const TCharArray& cmds, const TfRowEdge* const edges, const uint32_t cmdOffset,
+                    const int height, int16_t* const out)
+{
+    const uint8_t* const data = cmds.data();
+    const TCmdTree t = BuildCmdTree(data, int64_t(cmds.size()));
+    const int64_t width = c.Width;
+    for (int r = 0; r < height; ++r) {
+        int16_t* const row = out + int64_t(r) * width;
+        const int16_t left = edges[r].Left;
+        const int64_t pos = left == kEmptyRowEdge ? -1 : RowStart(cmds, cmdOffset, height, r);
+        if (pos < 0 || t.Node[size_t(pos)] == kNoNode) {
+            Fill16(row, width, c.Bg);
+            continue;
+        }
+        Fill16(row, std::clamp<int64_t>(left, 0, width), c.Bg);
+        uint32_t q = t.Node[size_t(pos)];
+        int64_t x = left;
+        if (x < 0) {
+            // The commands that end at or left of column 0 write nothing:
+            // go to the last node with at least `keep` columns to the end.
+            const int64_t start = t.Columns[q];
+            const int64_t keep = start + x;
+            while (t.Parent[q] != q) {
+                if (t.Columns[t.Jump[q]] >= keep)
+                    q = t.Jump[q];
+                else if (t.Columns[t.Parent[q]] >= keep)
+                    q = t.Parent[q];
+                else
+                    break;
+            }
+            x += start - t.Columns[q];
+        }
+        while (x < width && t.Parent[q] != q) {
+            const TCareful st = CarefulStep(c, data + q, x, row);
+            x = st.X;
+            q = t.Parent[q];
+        }
+        const int64_t tail = std::clamp<int64_t>(x, 0, width);
+        Fill16(row + tail, width - tail, c.Bg);
     }
 }
 
@@ -551,17 +715,14 @@ inline int64_t RowMaxFor(const TLane& l, int64_t width)
 // so that a damaged frame names the same row whatever order lanes met it.
 [[noreturn]] void RaiseDrawDamaged(const TFrameDecode& d)
 {
-    int row = 0;
-    for (int r = 0; r < d.Height; ++r) {
-        if (d.Edges[r].Left == kEmptyRowEdge)
-            continue;
-        const int64_t pos = RowStart(*d.Cmds, d.CmdOffset, d.Height, r);
-        if (pos < 0 || !ScanRow(d.Cmds->data(), int64_t(d.Cmds->size()), pos)) {
-            row = r;
-            break;
-        }
-    }
-    RaiseError(QStringLiteral("Error In TSlpFrame.Draw: row %1 of the frame's data is damaged").arg(row));
+    TfFrameInfo fi{};
+    fi.cmd_Table_Offset = d.CmdOffset;
+    fi.Width = int32_t(d.C.Width);
+    fi.Height = d.Height;
+    const TfRowEdgeArray edges(d.Edges, d.Edges + d.Height);
+    bool outline = false;
+    const TRowFault fault = WalkRowsOnce(fi, edges, *d.Cmds, outline);
+    RaiseError(QStringLiteral("Error In TSlpFrame.Draw: row %1 of the frame's data is damaged").arg(std::max(0, fault.Row)));
 }
 
 // Moves the lane to row r, or to the first row after it that has commands,
@@ -767,9 +928,31 @@ TListColorArray TSlpFrame::Draw(int player, int rimColor, int bgColor, TDrawMode
     if (FRowEdgeList.size() < size_t(height) || FCmdDatas.size() < size_t(height) * 4)
         RaiseError("Error In TSlpFrame.Draw: the frame's data is damaged");
 
+    // Frames made in memory are checked once, at their first drawing.
+    if (!FRowsChecked) {
+        TRowFault fault;
+        const TRowsFound found = FindRowFault(FFrameInfo, FRowEdgeList, FCmdDatas, fault);
+        if (fault.Row >= 0)
+            RaiseError(QStringLiteral("Error In TSlpFrame.Draw: row %1 of the frame's data is damaged").arg(fault.Row));
+        FRowsChecked = true;
+        FRowsShared = found.Shared;
+        FRowsOutline = found.Outline;
+    }
+
     TListColorArray result(height, width);
     const uint8_t* const data = FCmdDatas.data();
     const int64_t size = int64_t(FCmdDatas.size());
+    if (FRowsShared) {
+        const TRowContext c{&kCmdTables[mode == dmOnlyPrimary ? 0 : mode == dmOnlyRim ? 1 : 2],
+                            data + size,
+                            width,
+                            bg,
+                            {0, int16_t((player + 1) * 16), bg, int16_t(kShadowIndex), int16_t(rimColor)}};
+        DrawSharedRows(c, FCmdDatas, FRowEdgeList.data(), FFrameInfo.cmd_Table_Offset, height, result[0]);
+        if (FRowsOutline)
+            FHaveMask = true;
+        return result;
+    }
     const TFrameDecode d{{&kCmdTables[mode == dmOnlyPrimary ? 0 : mode == dmOnlyRim ? 1 : 2],
                           data + size,
                           width,
@@ -930,8 +1113,6 @@ void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
         const int index = int(i);
         if (fi.Height < 0)
             RaiseDamaged(QStringLiteral("%1 has a negative height (%2).").arg(FramePrefix(index)).arg(fi.Height));
-        if (fi.Width < 0)
-            RaiseDamaged(QStringLiteral("%1 has a negative width (%2).").arg(FramePrefix(index)).arg(fi.Width));
         if (fi.Width > kMaxFrameWidth)
             RaiseDamaged(QStringLiteral("%1 is %2 pixels wide; frames wider than %3 pixels cannot be drawn.")
                              .arg(FramePrefix(index))
@@ -964,7 +1145,10 @@ void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
         for (size_t r = 0; r < frame->FRowEdgeList.size(); ++r)
             frame->FRowEdgeList[r] = {int16_t(GetLE16(e + r * 4)), int16_t(GetLE16(e + r * 4 + 2))};
 
-        CheckFrameRows(fi, frame->FRowEdgeList, frame->FCmdDatas, index);
+        const TRowsFound found = CheckFrameRows(fi, frame->FRowEdgeList, frame->FCmdDatas, index);
+        frame->FRowsChecked = true;
+        frame->FRowsShared = found.Shared;
+        frame->FRowsOutline = found.Outline;
         frame->FHaveMask = fi.properties == 24;
         FList.push_back(std::move(frame));
     }

@@ -164,6 +164,13 @@ private:
     bool FHaveMask = false;
     TfRowEdgeArray FRowEdgeList;
     TCharArray FCmdDatas;
+    // What the row check found, kept so that it runs once per frame: rows
+    // known to end inside the block; rows that share command data, which
+    // are drawn without walking what they share again; an outline command
+    // on some drawn row (only looked for when rows share data).
+    bool FRowsChecked = false;
+    bool FRowsShared = false;
+    bool FRowsOutline = false;
 };
 
 // One SLP sprite: header, owned frames, palette and drawing settings.

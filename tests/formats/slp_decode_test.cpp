@@ -419,4 +419,63 @@ TEST(SlpDecodeRandom, MatchesAPlainReadingOfTheCommandTable)
     }
 }
 
+// Rows that start at staggered points of one long list, some at the same
+// point, some left of the frame: drawn without walking the list once per
+// row, with the same values as each row read on its own.
+TEST(SlpDecodeRandom, RowsSharingOneListMatchAPlainReading)
+{
+    std::mt19937 rng(99);
+    for (int round = 0; round < 60; ++round) {
+        TBytes list;
+        std::vector<size_t> starts;
+        for (int k = 0; k < 30; ++k) {
+            TBytes piece = RandomRow(rng);
+            piece.pop_back();
+            starts.push_back(list.size());
+            list.insert(list.end(), piece.begin(), piece.end());
+            if (k % 7 == 3) // runs of commands that write nothing
+                list.insert(list.end(), size_t(std::uniform_int_distribution<int>(1, 50)(rng)), uint8_t(0x2E));
+        }
+        list.push_back(0x0F);
+        const int width = round % 2 ? std::uniform_int_distribution<int>(1, 300)(rng)
+                                    : std::uniform_int_distribution<int>(2000, 3000)(rng);
+        const int kRows = 80;
+        std::vector<TTestRow> rows(kRows);
+        std::vector<size_t> rowStart(kRows);
+        rows[0] = TTestRow{list, 0};
+        for (int r = 0; r < kRows; ++r) {
+            rowStart[size_t(r)] = r == 0 ? 0 : starts[size_t(std::uniform_int_distribution<int>(0, 29)(rng))];
+            rows[size_t(r)].Left = int16_t(std::uniform_int_distribution<int>(-3000, 80)(rng));
+            if (r % 11 == 5)
+                rows[size_t(r)].Left = kEmptyRowEdge;
+        }
+        QByteArray b = BuildSlp({TTestFrame{width, rows}});
+        const uint32_t table = GetLE32At(b, FrameInfoPos(0) + kCmdOffsetField);
+        const uint32_t first = GetLE32At(b, table);
+        for (int r = 1; r < kRows; ++r)
+            PutLE32At(b, table + 4 * uint32_t(r), first + uint32_t(rowStart[size_t(r)]));
+        TSlpFile slp;
+        LoadSlpBytes(slp, b);
+        for (TDrawMode mode : {dmOnlyPrimary, dmOnlyRim, dmAll}) {
+            const TSettings s{mode, round % 8, 68, round % 3 == 0 ? -1 : 3};
+            slp.SetDrawMode(s.Mode);
+            slp.SetPlayerNumber(s.Player);
+            slp.SetRimColor(s.Rim);
+            slp.SetBgColor(s.Bg);
+            const TListColorArray a = slp.Draw(0);
+            bool mask = false;
+            for (int r = 0; r < kRows; ++r) {
+                const TTestRow& row = rows[size_t(r)];
+                const TValues expected =
+                    row.Left == kEmptyRowEdge
+                        ? TValues(size_t(width), s.Bg)
+                        : ReferenceRow(TBytes(list.begin() + long(rowStart[size_t(r)]), list.end()), width, row.Left, s, mask);
+                const TValues got(a[r], a[r] + width);
+                ASSERT_EQ(got, expected) << "round " << round << " row " << r << " mode " << mode << " left " << row.Left;
+            }
+            EXPECT_EQ(slp.Items(0)->HaveMask(), mask) << "round " << round;
+        }
+    }
+}
+
 } // namespace

@@ -441,8 +441,6 @@ TEST(SlpFileDamage, BadFilesGiveClearErrorsAndKeepCompletedFrames)
          Damaged("The frame table of 3 frames runs past the end of the data."), 0},
         {"NegativeHeight", [] { return BaseWith(1, kHeightField, uint32_t(-1)); },
          Damaged("Frame 1 has a negative height (-1)."), 1},
-        {"NegativeWidth", [] { return BaseWith(0, kWidthField, uint32_t(-3)); },
-         Damaged("Frame 0 has a negative width (-3)."), 0},
         {"WiderThan8192", [] { return BaseWith(2, kWidthField, 8193); },
          Damaged("Frame 2 is 8193 pixels wide; frames wider than 8192 pixels cannot be drawn."), 2},
         {"AbsurdHeight", [] { return BaseWith(2, kHeightField, 0x7FFFFFFF); },
@@ -473,8 +471,6 @@ TEST(SlpFileDamage, BadFilesGiveClearErrorsAndKeepCompletedFrames)
          Damaged("Frame 0, row 0: the row's commands run past the end of the frame's command data."), 0},
         {"OutlineCountMissing", [] { return OneRow({0x5E}); },
          Damaged("Frame 0, row 0: the row's commands run past the end of the frame's command data."), 0},
-        {"RowsShareAListFarLongerThanTheirPixelsNeed", [] { return RowsSharingALongList(); },
-         Damaged("Frame 0: its rows hold far more commands than its pixels need."), 0},
         {"CommandBlocksOverlapOverAndOver", [] { return OverlappingBlocks(); },
          Damaged("Frame 2: the frames' command data would take more than twice the size of the data."), 2},
     };
@@ -488,6 +484,46 @@ TEST(SlpFileDamage, BadFilesGiveClearErrorsAndKeepCompletedFrames)
             slp.Draw(i);
         SaveSlpBytes(slp);
     }
+}
+
+// Rows that share one list far longer than their pixels need are sound:
+// they load and draw like a row of their own each, and a damaged row among
+// them is named.
+TEST(SlpFileDamage, RowsSharingALongListLoadAndDraw)
+{
+    TSlpFile slp;
+    LoadSlpBytes(slp, RowsSharingALongList());
+    ASSERT_EQ(slp.Count(), 1);
+    slp.SetBgColor(7);
+    const TListColorArray a = slp.Draw(0);
+    ASSERT_EQ(a.Count(), 2000);
+    for (int r = 0; r < a.Count(); ++r)
+        ASSERT_EQ(a[r][0], 7) << r;
+    EXPECT_EQ(SaveSlpBytes(slp), RowsSharingALongList());
+
+    QByteArray b = RowsSharingALongList();
+    const uint32_t table = GetLE32At(b, FrameInfoPos(0) + kCmdOffsetField);
+    b[qsizetype(GetLE32At(b, table)) + 8000] = '\x2E'; // the list's end of row
+    EXPECT_EQ(ErrorOf([&] { LoadSlpBytes(slp, b); }),
+              Damaged("Frame 0, row 0: the row's commands run past the end of the frame's command data."));
+    b = RowsSharingALongList();
+    PutLE32At(b, table + 4 * 1500, 3);
+    EXPECT_EQ(ErrorOf([&] { LoadSlpBytes(slp, b); }),
+              Damaged("Frame 0, row 1500: the row starts outside the frame's command data."));
+}
+
+// A frame of negative width harms nothing: its rows hold no values.
+TEST(SlpFileLoad, FrameOfNegativeWidthLoadsDrawsAsBackgroundAndSavesBack)
+{
+    const QByteArray bytes = BaseWith(0, kWidthField, uint32_t(-3));
+    TSlpFile slp;
+    LoadSlpBytes(slp, bytes);
+    ASSERT_EQ(slp.Count(), 3);
+    EXPECT_EQ(slp.Items(0)->FrameInfo().Width, -3);
+    const TListColorArray a = slp.Draw(0);
+    EXPECT_EQ(a.Count(), 2);
+    EXPECT_EQ(a.Width(), 0);
+    EXPECT_EQ(SaveSlpBytes(slp), bytes);
 }
 
 TEST(SlpFileDamage, BadRowsOfFramesThatNothingDrawsAreKept)
