@@ -18,6 +18,7 @@
 #include "slp_editor/query_frame_params_form.h"
 #include "slp_editor/slp_window_options.h"
 #include "ui/dialogs.h"
+#include "ui/sprite_limits.h"
 #include "ui/error_guard.h"
 
 void TAdjustForm::InitFrameActions()
@@ -74,6 +75,9 @@ void TAdjustForm::DoFrameNew()
         UpdateListBoxCount();
         CheckReShowSelectFrame();
     };
+    // Every bitmap added here is built after the loop, so each check counts
+    // all of them against the free memory.
+    std::vector<TfFrameInfo> added;
     try {
         for (const QString& f : Files) {
             QImage bmp;
@@ -91,6 +95,8 @@ void TAdjustForm::DoFrameNew()
             const int last = SlpFile->Count() - 1;
             try {
                 CheckFrameShowable(last, SlpFile->Items(last)->FrameInfo());
+                added.push_back(SlpFile->Items(last)->FrameInfo());
+                ::CheckFramesShowable(added);
             } catch (...) {
                 SlpFile->FrameDelete(last);
                 throw;
@@ -132,13 +138,19 @@ void TAdjustForm::DoFrameReplace(const QString& f, int Index)
     QImage bmp = LoadBmp8(FileName);
     // The outline border adds at most a pixel on each side; only a picture
     // near the display's limit is encoded aside first to learn its size.
-    if (!FrameShowable(bmp.width() + 2, bmp.height() + 2)) {
+    TfFrameInfo planned{};
+    planned.Width = bmp.width() + 2;
+    planned.Height = bmp.height() + 2;
+    if (!FrameShowable(planned.Width, planned.Height)) {
         TSlpFile probe;
         QImage copy = bmp.copy();
         bool IsShadow = false;
         probe.FrameAdd(IsShadow, copy, NeedRim, Player, bgColorIndex, true);
-        CheckFrameShowable(Index, probe.Items(0)->FrameInfo());
+        planned = probe.Items(0)->FrameInfo();
+        CheckFrameShowable(Index, planned);
     }
+    // The new frame's bitmap, at most the size planned, must fit in memory too.
+    ::CheckFramesShowable({planned});
     SlpFile->FrameReplace(Index, bmp, NeedRim, Player, bgColorIndex, true);
     DoChanged();
     ReDrawBmpList();

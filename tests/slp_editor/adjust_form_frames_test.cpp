@@ -11,6 +11,7 @@
 #include "adjust_form_test_util.h"
 #include "dialog_test_util.h"
 #include "formats/bmp_file.h"
+#include "platform/memory_status.h"
 #include "slp_editor/cut_image_config_form.h"
 #include "slp_editor/frame_new_form.h"
 #include "slp_editor/input_point_form.h"
@@ -159,6 +160,43 @@ TEST(FrameOperations, ReplaceRefusesAFrameTooLargeToShow)
             form->DoFrameReplace(f, 1);
             EXPECT_EQ(form->SlpFile->Items(1)->FrameInfo().Width, 4096);
         }
+        ExpectInStep(*form);
+    }
+}
+
+// Bitmaps that would not fit in half of the free memory are refused before
+// they are built, when frames are added (all the bitmaps of one addition
+// counted together) and when a frame is replaced.
+TEST(FrameOperations, AddAndReplaceRefuseBitmapsBeyondHalfTheFreeMemory)
+{
+    struct TMemory
+    {
+        explicit TMemory(uint64_t bytes) { SetAvailPhysMemOverride([bytes] { return bytes; }); }
+        ~TMemory() { SetAvailPhysMemOverride({}); }
+    };
+    QTemporaryDir tmp;
+    const QString f = tmp.path() + "/mid.bmp";
+    SaveBmp8(BlockPicture(300, 300, 0, 1, 1, 290, 290, 7), f); // 360 KB as a 32-bit bitmap
+    {
+        auto form = MakeEditor(1);
+        const TMemory memory(1000000);
+        AcceptNewFrames({f, f, f}, 2);
+        try {
+            form->DoFrameNew();
+            ADD_FAILURE() << "not refused";
+        } catch (const TException& e) {
+            EXPECT_TRUE(e.Message().contains("more than half of the free memory")) << e.Message().toStdString();
+        }
+        EXPECT_EQ(form->SlpFile->Count(), 2); // the first bitmap fitted alone
+        ExpectInStep(*form);
+    }
+    {
+        auto form = MakeEditor(2);
+        const TCharArray before = form->SlpFile->Items(1)->Datas();
+        const TMemory memory(500000);
+        WhenModal<TQueryFrameParamsForm>([](TQueryFrameParamsForm* dlg) { dlg->btnok->click(); });
+        EXPECT_THROW(form->DoFrameReplace(f, 1), TException);
+        EXPECT_EQ(form->SlpFile->Items(1)->Datas(), before);
         ExpectInStep(*form);
     }
 }

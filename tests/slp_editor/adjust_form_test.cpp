@@ -309,6 +309,26 @@ TEST_F(AdjustFormTest, AFileThatFailsToLoadLeavesTheOpenDocumentAsItWas)
     }
 }
 
+// A frame of negative width has no pixels: it opens as an empty frame, can
+// be shown and is saved back as it was.
+TEST_F(AdjustFormTest, AFrameOfNegativeWidthOpensAsAnEmptyFrame)
+{
+    MakeForm();
+    QByteArray bytes = BuildSlp(ThreeFrames());
+    Set32(bytes, 32 + 32 + 16, uint32_t(-5));
+    const QString f = WriteFile(QStringLiteral("negative.slp"), bytes);
+    Form->LoadFile(f);
+    ExpectInStep(3);
+    EXPECT_TRUE(Form->BmpList->Items(1)->isNull());
+    Form->SetCurrentItem(1);
+    QApplication::processEvents();
+    Form->grab();
+    EXPECT_TRUE(Boxes.empty());
+    const QString out = Path(QStringLiteral("negative_saved.slp"));
+    Form->SaveFile(out);
+    EXPECT_EQ(ReadAll(out), bytes);
+}
+
 TEST_F(AdjustFormTest, AFrameTooLargeToShowIsReportedAndNothingChanges)
 {
     MakeForm();
