@@ -620,6 +620,7 @@ void DrawSharedRows(const TRowContext& c, const TCharArray& cmds, const TfRowEdg
 {
     const uint8_t* const data = cmds.data();
     const TCmdTree t = BuildCmdTree(data, int64_t(cmds.size()));
+    const TCmd* const table = c.Table->data();
     const int64_t width = c.Width;
     for (int r = 0; r < height; ++r) {
         int16_t* const row = out + int64_t(r) * width;
@@ -647,9 +648,22 @@ void DrawSharedRows(const TRowContext& c, const TCharArray& cmds, const TfRowEdg
             }
             x += start - t.Columns[q];
         }
+        // Every node but an end of row has its count byte and its payload
+        // inside the block (the tree was built so).
         while (x < width && t.Parent[q] != q) {
-            const TCareful st = CarefulStep(c, data + q, x, row);
-            x = st.X;
+            const uint8_t* const p = data + q;
+            const TCmd& e = table[p[0]];
+            const int64_t n = e.N0 + (p[1] & e.NMask);
+            const int64_t lo = x < 0 ? 0 : x;
+            const int64_t hi = x + n > width ? width : x + n;
+            if (lo < hi) {
+                const int16_t add = int16_t(c.Adds[e.AddSel]);
+                if (e.Copy)
+                    Widen16(row + lo, p + e.Hdr + (lo - x), hi - lo, add);
+                else
+                    Fill16(row + lo, hi - lo, int16_t(add + (e.VMask ? p[e.Hdr] : 0)));
+            }
+            x += n;
             q = t.Parent[q];
         }
         const int64_t tail = std::clamp<int64_t>(x, 0, width);
