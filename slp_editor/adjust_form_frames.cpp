@@ -276,6 +276,8 @@ void TAdjustForm::actFrameClearSpaceExecute()
     const TDrawMode oldMode = SlpFile->DrawMode();
     const int oldPlayer = SlpFile->PlayerNumber();
     const int oldBg = SlpFile->BgColor();
+    bool changed = false;
+    QStringList kept;
     auto finish = [&] {
         SlpFile->SetDrawMode(oldMode);
         SlpFile->SetPlayerNumber(oldPlayer);
@@ -283,7 +285,8 @@ void TAdjustForm::actFrameClearSpaceExecute()
         ReDrawBmpList();
         CheckReShowSelectFrame();
         RemeasureListBox();
-        DoChanged();
+        if (changed)
+            DoChanged();
     };
     SlpFile->SetDrawMode(dmOnlyPrimary);
     SlpFile->SetPlayerNumber(0);
@@ -291,6 +294,9 @@ void TAdjustForm::actFrameClearSpaceExecute()
     try {
         for (int i : rows) {
             const TTrimResult r = TrimFrame(*SlpFile, i, NeedRim, Player);
+            changed |= r.Trimmed;
+            if (r.Unfaithful)
+                kept << QString::number(i);
             // The shift is the one the encoder's outline border really made.
             if (r.Trimmed && KeepPos)
                 xyList->SetItems(i, AnchorPlus(xyList->GetItems(i), r.ShiftX, r.ShiftY));
@@ -300,4 +306,16 @@ void TAdjustForm::actFrameClearSpaceExecute()
         throw;
     }
     finish();
+    if (kept.size() == 1)
+        ShowMessageBox(this,
+                       QStringLiteral("Frame %1 was left as it was: trimmed, it could not be encoded again without "
+                                      "changing its pixels.")
+                           .arg(kept.first()),
+                       QMessageBox::Information, QMessageBox::Ok);
+    else if (kept.size() > 1)
+        ShowMessageBox(this,
+                       QStringLiteral("Frames %1 were left as they were: trimmed, they could not be encoded again "
+                                      "without changing their pixels.")
+                           .arg(kept.join(QStringLiteral(", "))),
+                       QMessageBox::Information, QMessageBox::Ok);
 }

@@ -191,11 +191,11 @@ TTrimResult TrimFrame(TSlpFile& slp, int Index, bool NeedRim, int Player)
         }
     }
     if (dx < 0 || !DecodesTo(decoded1, newW, newH, values, values1, b, dx, dy, player, 1))
-        return {};
+        return TTrimResult{false, true};
     if (!SameShadow(ShadowOf(scratch, 0), newW, newH, ShadowOf(slp, Index), b, dx, dy))
-        return {};
+        return TTrimResult{false, true};
 
     QImage encoded = bmp.copy();
     slp.FrameReplace(Index, encoded, NeedRim, player, filler, true);
-    return TTrimResult{true, dx - b.Left, dy - b.Top};
+    return TTrimResult{true, false, dx - b.Left, dy - b.Top};
 }

@@ -22,6 +22,9 @@ TTrimBounds FindDrawnBounds(const TListColorArray& values, int Width, int Height
 struct TTrimResult
 {
     bool Trimmed = false;
+    // Left as it was because its trimmed copy would not decode to the same
+    // pixels (not for frames with nothing to trim).
+    bool Unfaithful = false;
     int ShiftX = 0;
     int ShiftY = 0;
 };

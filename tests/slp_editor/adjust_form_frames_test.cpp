@@ -17,6 +17,7 @@
 #include "slp_editor/input_point_form.h"
 #include "slp_editor/query_frame_params_form.h"
 #include "slp_editor/slp_window_options.h"
+#include "tests/formats/slp_test_bytes.h"
 
 namespace {
 
@@ -351,7 +352,7 @@ TEST(FrameOperations, TrimShiftsTheAnchorByWhatWasCutAway)
     }
 }
 
-TEST(FrameOperations, TrimThatChangesNothingStillCountsAsAChange)
+TEST(FrameOperations, TrimThatChangesNothingLeavesTheDocumentUnchanged)
 {
     auto form = MakeEditor(2); // frames filled edge to edge
     SelectRows(*form, {0, 1});
@@ -359,11 +360,42 @@ TEST(FrameOperations, TrimThatChangesNothingStillCountsAsAChange)
     WhenModal<TCutImageConfigForm>([](TCutImageConfigForm* dlg) { dlg->reject(); });
     form->actFrameClearSpace->trigger();
     EXPECT_FALSE(form->FChanged);
+    TBoxRecorder boxes;
     AcceptTrim(true, true);
     form->actFrameClearSpace->trigger();
-    EXPECT_TRUE(form->FChanged);
+    EXPECT_FALSE(form->FChanged);
+    EXPECT_TRUE(boxes.Seen.empty()); // nothing to trim is no frame left as it was
     EXPECT_EQ(form->SlpFile->Items(1)->Datas(), before);
     EXPECT_EQ(Order(*form), (std::vector<int>{0, 1}));
+}
+
+// Frames whose trimmed copy would change a pixel are named, by number.
+TEST(FrameOperations, TrimNamesTheFramesItLeftAsTheyWere)
+{
+    auto form = MakeEditor(0);
+    // Shadow beside colour, with blank space around: encoded again, the
+    // shadow would not come back as it was.
+    const TTestRow blank{{0x0F}, kEmptyRowEdge};
+    const TTestRow mixedRow{{0x09, 0x2B, 0x04, 9, 0x0F}};
+    const TTestRow plainRow{{0x09, 0x0C, 9, 9, 9, 0x0F}};
+    const TTestFrame mixed{10, {blank, mixedRow, mixedRow, blank}};
+    const TTestFrame plain{10, {blank, plainRow, plainRow, blank}};
+    LoadSlpBytes(*form->SlpFile, BuildSlp({mixed, plain, mixed}));
+    form->ReDrawBmpList();
+    form->ReadAnchorsFromSlp();
+    form->UpdateListBoxCount();
+    SelectRows(*form, {0, 1, 2});
+    TBoxRecorder boxes;
+    AcceptTrim(true, false);
+    form->actFrameClearSpace->trigger();
+    EXPECT_EQ(form->SlpFile->Items(1)->FrameInfo().Width, 3);
+    EXPECT_EQ(form->SlpFile->Items(0)->FrameInfo().Width, 10);
+    EXPECT_EQ(form->SlpFile->Items(2)->FrameInfo().Width, 10);
+    EXPECT_TRUE(form->FChanged);
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Text, QStringLiteral("Frames 0, 2 were left as they were: trimmed, they could not be "
+                                                 "encoded again without changing their pixels."));
+    ExpectInStep(*form);
 }
 
 } // namespace
