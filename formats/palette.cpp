@@ -1,5 +1,7 @@
 #include "formats/palette.h"
 
+#include <QDir>
+
 #include "formats/errors.h"
 #include "formats/text_file.h"
 #include "formats/text_utils.h"
@@ -48,11 +50,25 @@ QList<QRgb> PaletteToColorTable(const TAok_Palette& pal)
     return table;
 }
 
+namespace {
+
+// The colour count is a whole decimal number: "$10" and "0x10", which the
+// integer conversion reads as hexadecimal, are no count.
+bool TryDecimalCount(const QString& s, int& n)
+{
+    for (const QChar c : s)
+        if (!(c >= u'0' && c <= u'9') && c != u'+' && c != u'-')
+            return false;
+    return TryStrToInt(s, n);
+}
+
+} // namespace
+
 void LoadPaletteFromLines(TAok_Palette& pal, const QStringList& lines)
 {
     TAok_Palette result{};
     int n = 0;
-    const bool isNumber = TryStrToInt(lines.size() >= 3 ? TrimBlanks(lines[2]) : QString(), n);
+    const bool isNumber = TryDecimalCount(lines.size() >= 3 ? TrimBlanks(lines[2]) : QString(), n);
     if (!isNumber || n < 1 || n > 256 || lines.size() < qsizetype(n) + 3 ||
         TrimBlanks(lines[0]) != QLatin1String("JASC-PAL") || TrimBlanks(lines[1]) != QLatin1String("0100"))
         RaiseError("file is invalid");
@@ -79,5 +95,13 @@ void LoadPaletteFromLines(TAok_Palette& pal, const QStringList& lines)
 
 void LoadPaletteFromFile(TAok_Palette& pal, const QString& fileName)
 {
-    LoadPaletteFromLines(pal, ReadTextLines(TrimBlanks(fileName)));
+    const QString name = TrimBlanks(fileName);
+    // A file that cannot be read is named by its own error; one that is no
+    // palette is named here, so that the user knows which palette failed.
+    const QStringList lines = ReadTextLines(name);
+    try {
+        LoadPaletteFromLines(pal, lines);
+    } catch (const TException& e) {
+        RaiseError(e.Message() + QStringLiteral("\r\n\r\n(") + QDir::toNativeSeparators(name) + QLatin1Char(')'));
+    }
 }

@@ -1105,8 +1105,9 @@ void TSlpFile::ReadHeader(const uint8_t* const data)
 
 void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
 {
+    // Too short to hold a header is damage like any other.
     if (size < kHeaderSize)
-        RaiseError(SStreamReadError);
+        RaiseDamaged(QString::fromLatin1(SStreamReadError));
     ReadHeader(data);
     if (FHD.NumFrames < 1)
         return;

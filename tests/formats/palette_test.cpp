@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "formats/errors.h"
@@ -70,6 +72,8 @@ TEST(Palette, InvalidHeadersAndCountsLeaveThePaletteUnchanged)
         {"lower-case header", PalLines(4, 4, "jasc-pal")},
         {"count no number", {"JASC-PAL", "0100", "ten", "1 2 3"}},
         {"hex count", {"JASC-PAL", "0100", "1.0", "1 2 3"}},
+        {"count with $", {"JASC-PAL", "0100", "$1", "1 2 3"}},
+        {"count with 0x", {"JASC-PAL", "0100", "0x1", "1 2 3"}},
         {"wrong version", {"JASC-PAL", "0101", "1", "1 2 3"}},
         {"two lines", {"JASC-PAL", "0100"}},
         {"empty", {}},
@@ -153,6 +157,20 @@ TEST(Palette, LoadsFilesByTrimmedNameAndKeepsColoursWhenMissing)
     QTemporaryDir dir;
     TAok_Palette q = Marked();
     EXPECT_THROW(LoadPaletteFromFile(q, dir.filePath("missing.pal")), TException);
+    EXPECT_EQ(q, Marked());
+
+    // A file that is no palette is named in the error.
+    const QString bad = dir.filePath("bad.pal");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("JASC-PAL\r\n0100\r\n$10\r\n");
+    f.close();
+    try {
+        LoadPaletteFromFile(q, bad);
+        ADD_FAILURE() << "loaded";
+    } catch (const TException& e) {
+        EXPECT_EQ(e.Message(), "file is invalid\r\n\r\n(" + QDir::toNativeSeparators(bad) + ")");
+    }
     EXPECT_EQ(q, Marked());
 }
 

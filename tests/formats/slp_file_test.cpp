@@ -433,8 +433,8 @@ QByteArray OneRow(const TBytes& cmds) { return BuildSlp({TTestFrame{4, {TTestRow
 TEST(SlpFileDamage, BadFilesGiveClearErrorsAndKeepCompletedFrames)
 {
     const TDamageCase cases[] = {
-        {"EmptyStream", [] { return QByteArray(); }, SStreamReadError, 0},
-        {"TruncatedHeader", [] { return Base().left(10); }, SStreamReadError, 0},
+        {"EmptyStream", [] { return QByteArray(); }, Damaged(SStreamReadError), 0},
+        {"TruncatedHeader", [] { return Base().left(10); }, Damaged(SStreamReadError), 0},
         {"FrameTablePastEnd", [] { QByteArray b = Base(); PutLE32At(b, 4, 1000000); return b; },
          Damaged("The frame table of 1000000 frames runs past the end of the data."), 0},
         {"FrameTableCut", [] { return Base().left(32 + 64 + 5); },

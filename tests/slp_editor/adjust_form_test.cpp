@@ -939,7 +939,8 @@ TEST_F(AdjustFormTest, APaletteThatFailsAtStartUpIsReportedAndTheRestStillApplie
     Form->show();
     QApplication::processEvents();
     ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_EQ(Boxes[0].Text, QStringLiteral("file is invalid."));
+    EXPECT_EQ(Boxes[0].Text, QStringLiteral("file is invalid\r\n\r\n(") +
+                                 QDir::toNativeSeparators(Path(QStringLiteral("Palettes/broken.pal"))) + ")");
     EXPECT_EQ(Form->ComboBox2->count(), 2);
     EXPECT_EQ(Form->ComboBox2->itemText(1), QStringLiteral("broken"));
     EXPECT_EQ(Form->ComboBox2->currentIndex(), 0);
