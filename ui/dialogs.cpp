@@ -1,8 +1,12 @@
 #include "ui/dialogs.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QSpacerItem>
 
 namespace {
 TMessageBoxHandler& MessageHandler()
@@ -34,9 +38,29 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text,
     if (MessageHandler())
         return MessageHandler()(request);
     QMessageBox box(icon, request.Caption, text, buttons, parent);
+    FitMessageBoxToTitle(box);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(box.exec());
+}
+
+int TitleBarWidth(const QString& caption)
+{
+    const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
+    // The window icon on the left and three buttons on the right, each about
+    // two lines of text square, and the frame's margins.
+    return fm.horizontalAdvance(caption) + 8 * fm.height() + 24;
+}
+
+void FitMessageBoxToTitle(QMessageBox& box)
+{
+    // QMessageBox sizes itself from its layout, so the room goes in as an
+    // empty item spanning the layout's last row.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(TitleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 void ShowNotice(QWidget* parent, const QString& text)

@@ -30,6 +30,12 @@ void SetMessageBoxHandler(TMessageBoxHandler handler);
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon,
                                            QMessageBox::StandardButtons buttons,
                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+// Widens a message box so that its caption shows whole in the title bar,
+// beside the window's icon and buttons; a box is otherwise only as wide as
+// its text, and a short text cuts its title ("SL...0").
+void FitMessageBoxToTitle(QMessageBox& box);
+// The width a title bar needs for this caption.
+int TitleBarWidth(const QString& caption);
 // The plain notice that ends a finished batch or file operation.
 void ShowNotice(QWidget* parent, const QString& text);
 // Yes, No or Cancel, with Yes as the default.

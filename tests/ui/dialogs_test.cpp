@@ -1,0 +1,23 @@
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+
+#include "ui/dialogs.h"
+
+namespace {
+
+// A box with a short text is still wide enough for its whole caption.
+TEST(Dialogs, MessageBoxesAreWideEnoughForTheirTitle)
+{
+    for (const QString& text : {QStringLiteral("OK"), QString::fromUtf8("文件已不存在")}) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("SLP Editor 1.0"), text, QMessageBox::Ok);
+        FitMessageBoxToTitle(box);
+        box.show();
+        box.adjustSize();
+        EXPECT_GE(box.width(), TitleBarWidth(QStringLiteral("SLP Editor 1.0"))) << text.toStdString();
+        EXPECT_GT(TitleBarWidth(QStringLiteral("SLP Editor 1.0")),
+                  TitleBarWidth(QStringLiteral("S")) + QFontMetrics(box.font()).horizontalAdvance("LP Editor"));
+    }
+}
+
+} // namespace
