@@ -250,6 +250,7 @@ public:
     // A recent-files item was clicked; `path` is its entry.
     void RecordFileClick(const QString& path);
     void LoadParamFile();
+    void LoadParamFile(const QStringList& args);
     // The first of args[1..] that names an existing ".slp" file, or empty.
     static QString FindParamFile(const QStringList& args);
     // A file dropped on the window; only the first of several counts.

@@ -3,6 +3,7 @@
 // file named on the command line.
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -310,9 +311,19 @@ QString TAdjustForm::FindParamFile(const QStringList& args)
 }
 
 // Nothing is open yet at the first show, so there is nothing to ask.
-void TAdjustForm::LoadParamFile()
+void TAdjustForm::LoadParamFile() { LoadParamFile(QCoreApplication::arguments()); }
+
+void TAdjustForm::LoadParamFile(const QStringList& args)
 {
-    const QString f = FindParamFile(QCoreApplication::arguments());
-    if (!f.isEmpty())
+    const QString f = FindParamFile(args);
+    if (f.isEmpty())
+        return;
+    // No dialog showed which file this is, so a failure names it.
+    try {
         LoadFile(f);
+    } catch (const TException& e) {
+        if (e.Message().contains(QDir::toNativeSeparators(f)))
+            throw;
+        RaiseError(e.Message() + QStringLiteral("\r\n\r\n(") + QDir::toNativeSeparators(f) + QLatin1Char(')'));
+    }
 }

@@ -89,6 +89,11 @@ void TAdjustForm::DoFrameNew()
                                    QStringLiteral("\n\n") + f,
                                QMessageBox::Warning, QMessageBox::Ok);
                 break;
+            } catch (const TException& e) {
+                // Of a list of files, the one that failed is named.
+                if (e.Message().contains(f))
+                    throw;
+                RaiseError(e.Message() + QStringLiteral("\r\n\r\n(") + f + QLatin1Char(')'));
             }
             bool IsShadow = false;
             SlpFile->FrameAdd(IsShadow, bmp, NeedRim, Player, bgColorIndex, true);

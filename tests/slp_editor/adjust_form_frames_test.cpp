@@ -107,6 +107,28 @@ TEST(FrameOperations, AddStopsAtTheFirstBitmapThatIsNotEightBit)
     ExpectInStep(*form);
 }
 
+// Of a list of bitmaps, a damaged one is named in the error.
+TEST(FrameOperations, AddNamesTheBitmapThatFails)
+{
+    QTemporaryDir tmp;
+    const QString ok = tmp.path() + "/ok.bmp", bad = tmp.path() + "/bad.bmp";
+    SaveBmp8(BlockPicture(8, 4, 0, 2, 1, 5, 2, 7), ok);
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("BM not a bitmap at all");
+    f.close();
+    auto form = MakeEditor(0);
+    AcceptNewFrames({ok, bad, ok});
+    try {
+        form->DoFrameNew();
+        ADD_FAILURE() << "not refused";
+    } catch (const TException& e) {
+        EXPECT_TRUE(e.Message().endsWith("\r\n\r\n(" + bad + ")")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(form->SlpFile->Count(), 1);
+    ExpectInStep(*form);
+}
+
 TEST(FrameOperations, AddRefusesABitmapTooWideAndKeepsTheListsInStep)
 {
     QTemporaryDir tmp;

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "formats/bmp_list.h"
+#include "formats/errors.h"
 #include "formats/xy_list.h"
 #include "formats/palette.h"
 #include "platform/app_paths.h"
@@ -327,6 +328,24 @@ TEST_F(AdjustFormTest, AFrameOfNegativeWidthOpensAsAnEmptyFrame)
     const QString out = Path(QStringLiteral("negative_saved.slp"));
     Form->SaveFile(out);
     EXPECT_EQ(ReadAll(out), bytes);
+}
+
+// A sprite named on the command line was picked in no dialog: its error
+// names it.
+TEST_F(AdjustFormTest, ASpriteFromTheCommandLineThatFailsIsNamed)
+{
+    MakeForm();
+    QByteArray truncated = BuildSlp(ThreeFrames());
+    truncated.chop(20);
+    const QString bad = WriteFile(QStringLiteral("cut.slp"), truncated);
+    try {
+        Form->LoadParamFile({QStringLiteral("exe"), bad});
+        ADD_FAILURE() << "loaded";
+    } catch (const TException& e) {
+        EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8("不正确的文件类型"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().endsWith("\r\n\r\n(" + QDir::toNativeSeparators(bad) + ")")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Form->SlpFile->Count(), 0);
 }
 
 TEST_F(AdjustFormTest, AFrameTooLargeToShowIsReportedAndNothingChanges)
