@@ -19,6 +19,7 @@
 #include <deque>
 #include <memory>
 
+#include "tests/grab_path.h"
 #include "formats/bmp_list.h"
 #include "formats/errors.h"
 #include "formats/xy_list.h"
@@ -1081,12 +1082,12 @@ TEST_F(AdjustFormTest, ScreenshotWithASpriteOpenAndNothingClipped)
         EXPECT_GE(w->width(), w->minimumSizeHint().width());
         EXPECT_GE(w->height(), w->minimumSizeHint().height());
     }
-    // A picture of the window beside the test program, for a person to look at.
-    const QString out = QDir::current().absoluteFilePath(QStringLiteral("grab-slp-editor.png"));
+    // A picture of the window for a person to look at.
+    const QString out = GrabPath(QStringLiteral("grab-slp-editor.png"));
     ASSERT_TRUE(Form->grab().save(out));
     std::printf("SLP Editor window grabbed to %s\n", qPrintable(out));
     Form->N1->adjustSize();
-    ASSERT_TRUE(Form->N1->grab().save(QDir::current().absoluteFilePath(QStringLiteral("grab-slp-editor-file-menu.png"))));
+    ASSERT_TRUE(Form->N1->grab().save(GrabPath(QStringLiteral("grab-slp-editor-file-menu.png"))));
 }
 
 TEST(AdjustFormParams, TheFirstExistingSlpArgumentIsOpened)

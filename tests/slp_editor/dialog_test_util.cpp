@@ -1,5 +1,7 @@
 #include "dialog_test_util.h"
 
+#include "tests/grab_path.h"
+
 #include <QDir>
 #include <QLayout>
 #include <cstdio>
@@ -18,8 +20,8 @@ void GrabDialog(QWidget* w, const char* name)
         EXPECT_GE(child->width(), child->minimumSizeHint().width());
         EXPECT_GE(child->height(), child->minimumSizeHint().height());
     }
-    // A picture beside the test program, for a person to look at.
-    const QString out = QDir::current().absoluteFilePath(QStringLiteral("grab-%1.png").arg(QLatin1String(name)));
+    // A picture for a person to look at.
+    const QString out = GrabPath(QStringLiteral("grab-%1.png").arg(QLatin1String(name)));
     EXPECT_TRUE(w->grab().save(out));
     std::printf("%s grabbed to %s\n", name, qPrintable(out));
     w->hide();

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "tests/grab_path.h"
 #include "formats/language.h"
 #include "ui/about_form.h"
 
@@ -54,7 +55,7 @@ TEST(AboutForm, LanguageLine9IsAdded)
     EXPECT_EQ(lines[6], QString::fromUtf8("欢迎使用"));
 
     form.show();
-    const QString out = QDir::current().absoluteFilePath("grab-about.png");
+    const QString out = GrabPath("grab-about.png");
     ASSERT_TRUE(form.grab().save(out));
     std::printf("about window grabbed to %s\n", qPrintable(out));
 }

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPalette>
 
+#include "tests/grab_path.h"
 #include "ui/color_swatch_delegate.h"
 #include "formats/draw_helpers.h"
 #include "ui/player_combo.h"
@@ -77,7 +78,7 @@ TEST(ColorSwatch, ClosedComboShowsTheCurrentItemsSwatch)
         for (int x = 0; x < img.width(); ++x)
             count += img.pixel(x, y) == swatch;
     EXPECT_GT(count, 50);
-    const QString out = QDir::current().absoluteFilePath("grab-player-combo.png");
+    const QString out = GrabPath("grab-player-combo.png");
     img.save(out);
     std::printf("player combo grabbed to %s\n", qPrintable(out));
 }
@@ -99,7 +100,7 @@ TEST(ColorSwatch, DropDownListDrawsEveryItemWithItsSwatch)
         const QRgb want = ColorToRgb(ItemColorValue(&combo, row));
         EXPECT_EQ(img.pixel(r.left() + 6, r.center().y()), want) << row;
     }
-    const QString out = QDir::current().absoluteFilePath("grab-player-list.png");
+    const QString out = GrabPath("grab-player-list.png");
     img.save(out);
     std::printf("player list grabbed to %s\n", qPrintable(out));
 }

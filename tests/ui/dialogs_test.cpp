@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QMessageBox>
 
+#include "tests/grab_path.h"
 #include "ui/dialogs.h"
 
 namespace {
@@ -18,6 +20,15 @@ TEST(Dialogs, MessageBoxesAreWideEnoughForTheirTitle)
         EXPECT_GT(TitleBarWidth(QStringLiteral("SLP Editor 1.0")),
                   TitleBarWidth(QStringLiteral("S")) + QFontMetrics(box.font()).horizontalAdvance("LP Editor"));
     }
+}
+
+// Window grabs go to a temporary folder, never where the tests run.
+TEST(Dialogs, GrabsGoToATemporaryFolder)
+{
+    const QString path = GrabPath(QStringLiteral("grab-test.png"));
+    EXPECT_TRUE(path.startsWith(QDir::tempPath()) || !qEnvironmentVariable("ZP_GRAB_DIR").isEmpty());
+    EXPECT_NE(QFileInfo(path).absolutePath(), QDir::currentPath());
+    EXPECT_TRUE(QFileInfo(QFileInfo(path).absolutePath()).isDir());
 }
 
 } // namespace
