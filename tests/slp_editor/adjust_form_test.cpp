@@ -12,11 +12,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <deque>
+#include <map>
 #include <memory>
 
 #include "tests/grab_path.h"
@@ -26,6 +28,11 @@
 #include "formats/palette.h"
 #include "platform/app_paths.h"
 #include "slp_editor/adjust_form.h"
+#include "slp_editor/query_frame_params_form.h"
+#include "slp_editor/frame_new_form.h"
+#include "slp_editor/export_bmp_form.h"
+#include "slp_editor/cut_image_config_form.h"
+#include "formats/language.h"
 #include "slp_editor/color_value.h"
 #include "slp_editor/slp_window_options.h"
 #include "ui/dialogs.h"
@@ -979,6 +986,38 @@ TEST_F(AdjustFormTest, APaletteThatFailsAtStartUpIsReportedAndTheRestStillApplie
     EXPECT_EQ(Form->BmpList->Items(1)->pixel(0, 0), PaletteRgb(36));
 }
 
+// Each palette of the list colours the frames with its own colours: the
+// list's items and its files stay in step.
+TEST_F(AdjustFormTest, APalettePickedFromTheListColoursTheFrames)
+{
+    QDir(Dir.path()).mkdir(QStringLiteral("Palettes"));
+    const auto solid = [](int r, int g, int b) {
+        QByteArray text("JASC-PAL\r\n0100\r\n256\r\n");
+        for (int i = 0; i < 256; ++i)
+            text += QByteArray::number(r) + ' ' + QByteArray::number(g) + ' ' + QByteArray::number(b) + "\r\n";
+        return text;
+    };
+    WriteFile(QStringLiteral("Palettes/first.pal"), solid(10, 20, 30));
+    WriteFile(QStringLiteral("Palettes/second.pal"), solid(200, 100, 50));
+    MakeForm();
+    Form->LoadFile(WriteFile(QStringLiteral("a.slp"), BuildSlp(ThreeFrames())));
+    ASSERT_EQ(Form->ComboBox2->count(), 3);
+    const struct
+    {
+        int Item;
+        QRgb Colour;
+    } cases[] = {{2, qRgb(200, 100, 50)}, {1, qRgb(10, 20, 30)}, {0, PaletteRgb(36)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Item);
+        Form->ComboBox2->setCurrentIndex(c.Item);
+        Form->ComboBox2->activated(c.Item);
+        EXPECT_TRUE(Boxes.empty());
+        EXPECT_EQ(Form->BmpList->Items(1)->pixel(0, 0), c.Colour);
+    }
+    EXPECT_EQ(Form->ComboBox2->itemText(1), QStringLiteral("first"));
+    EXPECT_EQ(Form->ComboBox2->itemText(2), QStringLiteral("second"));
+}
+
 TEST_F(AdjustFormTest, APaletteChoiceThatFailedAtStartUpIsKeptInTheSettings)
 {
     QDir(Dir.path()).mkdir(QStringLiteral("Palettes"));
@@ -1088,6 +1127,53 @@ TEST_F(AdjustFormTest, ScreenshotWithASpriteOpenAndNothingClipped)
     std::printf("SLP Editor window grabbed to %s\n", qPrintable(out));
     Form->N1->adjustSize();
     ASSERT_TRUE(Form->N1->grab().save(GrabPath(QStringLiteral("grab-slp-editor-file-menu.png"))));
+}
+
+// A "Language.lg" beside the program replaces the texts it numbers, read
+// through the real language table: line 15 names the open command, and so
+// on for a few captions of the window and of each of its dialogs.
+TEST_F(AdjustFormTest, TheLanguageFileChangesTheCaptionsItNames)
+{
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("text %1").arg(i);
+    const std::map<int, QString> used = {{15, "Open"}, {56, "New frame"}, {59, "&File"}, {49, "Palette"},
+                                         {79, "Trim options"}, {73, "&OK"}, {81, "Export options"},
+                                         {128, "Encoding"}, {127, "Source"}};
+    for (const auto& [number, text] : used)
+        lines[number] = text;
+    WriteFile(QStringLiteral("Language.lg"), lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    ASSERT_EQ(InitLanguage(Dir.path()), QString());
+    struct TLanguageReset
+    {
+        ~TLanguageReset() { FreeLanguage(); }
+    } reset;
+
+    MakeForm();
+    TCutImageConfigForm trim;
+    TExportBmpForm exportForm;
+    TFrameNewForm newFrame;
+    TQueryFrameParamsForm params;
+    const struct
+    {
+        const char* Name;
+        QString Shown;
+        QString Expected;
+    } cases[] = {
+        {"open", Form->actOpen->text(), "Open"},
+        {"new frame", Form->actFrameNew->text(), "New frame"},
+        {"file menu", Form->N1->title(), "&File"},
+        {"palette label", Form->Label1->text(), "Palette"},
+        {"trim dialog", trim.windowTitle(), "Trim options"},
+        {"trim OK", trim.btnok->text(), "&OK"},
+        {"export dialog", exportForm.windowTitle(), "Export options"},
+        {"export OK", exportForm.btnok->text(), "&OK"},
+        {"new frame dialog", newFrame.windowTitle(), "New frame"},
+        {"encoding dialog", params.windowTitle(), "Encoding"},
+        {"encoding source", params.LabeledEdit1Label->text(), "Source"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Shown, c.Expected) << c.Name;
 }
 
 TEST(AdjustFormParams, TheFirstExistingSlpArgumentIsOpened)
