@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "formats/csv_file.h"
-#include "formats/errors.h"
-#include "formats/text_file.h"
-#include "formats/text_utils.h"
-
 int SaturateToInt(int64_t v)
 {
     return int(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -17,25 +12,3 @@ QPoint AnchorPlus(const QPoint& p, int64_t dx, int64_t dy)
 {
     return QPoint(SaturateToInt(int64_t(p.x()) + dx), SaturateToInt(int64_t(p.y()) + dy));
 }
-
-std::vector<QPoint> ParseAnchorLines(const QStringList& lines)
-{
-    int last = int(lines.size()) - 1;
-    while (last >= 0 && TrimBlanks(lines[last]).isEmpty())
-        --last;
-    std::vector<QPoint> points;
-    TAnchorCsvFile one;
-    for (int i = 0; i <= last; ++i) {
-        // The list's own rules decide what a point is.
-        one.LoadFromStringList(QStringList{lines[i]});
-        if (one.Count() != 1)
-            RaiseError(QString::fromUtf8("描点文件的第 %1 行不是一个坐标: \"%2\"\r\n\r\n"
-                                         "(Line %1 of the anchor file is no point.)")
-                           .arg(i + 1)
-                           .arg(TrimBlanks(lines[i]).left(80)));
-        points.push_back(one.GetValue(0));
-    }
-    return points;
-}
-
-std::vector<QPoint> ReadAnchorFile(const QString& fileName) { return ParseAnchorLines(ReadTextLines(fileName)); }

@@ -173,6 +173,32 @@ TEST(AnchorEditing, AnchorFileRoundTrip)
     EXPECT_EQ(form->xyList->GetItems(5), QPoint(10, -5));
 }
 
+// An anchor file of 12 rows into a sprite of 8 frames: the first 8 rows
+// set the anchors, the rest are left over, and no frame is added.
+TEST(AnchorEditing, AnchorFileWithMoreRowsThanFramesSetsEveryFrame)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/twelve.csv";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 12; ++i)
+            f.write(QByteArray::number(100 + i) + ", " + QByteArray::number(-i) + "\r\n");
+    }
+    auto form = MakeEditor(8);
+    TBoxRecorder boxes;
+    TFileAnswer dialogs;
+    dialogs.Files = {path};
+    form->actLoadAnchor->trigger();
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Text, "OK");
+    ASSERT_EQ(form->SlpFile->Count(), 8);
+    ASSERT_EQ(form->xyList->Count(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(form->xyList->GetItems(i), QPoint(100 + i, -i)) << i;
+    EXPECT_TRUE(form->FChanged);
+}
+
 TEST(AnchorEditing, AnchorFileWithABadLineChangesNothing)
 {
     QTemporaryDir tmp;

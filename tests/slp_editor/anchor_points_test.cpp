@@ -18,28 +18,4 @@ TEST(AnchorPoints, SumsStayInTheThirtyTwoBitRange)
     EXPECT_EQ(SaturateToInt(int64_t(kMin) - 5), kMin);
 }
 
-TEST(AnchorPoints, ReadsEveryLineAsAPoint)
-{
-    const auto points = ParseAnchorLines({"3, -7", "  10,20  ", "$10, 0x10", "", "  "});
-    ASSERT_EQ(points.size(), 3u);
-    EXPECT_EQ(points[0], QPoint(3, -7));
-    EXPECT_EQ(points[1], QPoint(10, 20));
-    EXPECT_EQ(points[2], QPoint(16, 16));
-    EXPECT_TRUE(ParseAnchorLines({}).empty());
-}
-
-TEST(AnchorPoints, RefusesALineThatIsNoPointAndNamesIt)
-{
-    for (const QStringList& lines : {QStringList{"1, 2", "3,abc", "5, 6"}, QStringList{"1, 2", "", "5, 6"},
-                                      QStringList{"1, 2", "3, 1.5"}}) {
-        try {
-            ParseAnchorLines(lines);
-            ADD_FAILURE() << lines.join('|').toStdString();
-        } catch (const TException& e) {
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("第 2 行"))) << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("Line 2 "))) << e.Message().toStdString();
-        }
-    }
-}
-
 } // namespace
