@@ -102,10 +102,18 @@ TEST(ExportBmpForm, FolderTreeShowsFoldersOnlyAndGatesOk)
     form.SelectFolder(tmp.path() + "/out");
     EXPECT_EQ(form.SelectedPath(), tmp.path() + "/out");
     EXPECT_TRUE(form.btnok->isEnabled());
+    const QPersistentModelIndex listed = form.ShellTreeView1->currentIndex();
+    ASSERT_TRUE(listed.isValid());
     QDir(tmp.path()).rmdir("out");
     form.SelectFolder(tmp.path());
     EXPECT_TRUE(form.btnok->isEnabled());
-    // A folder that vanished after it was listed cannot be chosen.
+    // The folder vanished after it was listed: selecting its item again
+    // cannot choose it.
+    form.ShellTreeView1->setCurrentIndex(listed);
+    EXPECT_EQ(form.SelectedPath(), tmp.path() + "/out");
+    EXPECT_FALSE(form.btnok->isEnabled());
+    // Nor can nothing selected.
+    form.SelectFolder(tmp.path());
     form.ShellTreeView1->setCurrentIndex(QModelIndex());
     EXPECT_FALSE(form.btnok->isEnabled());
     form.SelectFolder("/");
