@@ -109,14 +109,22 @@ QStringList ReadTextLines(const QString& fileName)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         RaiseError(FileOpenErrorText(fileName, f.errorString()));
-    // Read one byte past the limit rather than trusting the size: a device
-    // reports none and would otherwise be read without end.
-    const QByteArray bytes = f.read(kMaxTextFileSize + 1);
-    if (f.error() != QFileDevice::NoError)
-        RaiseError(FileOpenErrorText(fileName, f.errorString()));
-    if (bytes.size() > kMaxTextFileSize)
-        RaiseError(FileOpenErrorText(fileName, QStringLiteral("The file is larger than %1 MB, too large for a text file.")
-                                                   .arg(kMaxTextFileSize >> 20)));
+    // Read in pieces up to one byte past the limit rather than trusting the
+    // size: a device reports none and would otherwise be read without end,
+    // and one read of the whole limit would take its memory for every file.
+    QByteArray bytes;
+    char piece[65536];
+    for (;;) {
+        const qint64 n = f.read(piece, qint64(sizeof piece));
+        if (n < 0 || f.error() != QFileDevice::NoError)
+            RaiseError(FileOpenErrorText(fileName, f.errorString()));
+        if (n == 0)
+            break;
+        bytes.append(piece, qsizetype(n));
+        if (bytes.size() > kMaxTextFileSize)
+            RaiseError(FileOpenErrorText(fileName, QStringLiteral("The file is larger than %1 MB, too large for a text file.")
+                                                       .arg(kMaxTextFileSize >> 20)));
+    }
     return DecodeTextLines(bytes);
 }
 

@@ -1,6 +1,8 @@
 // Loads any bytes as a DRS archive; whatever loads must save, load back to
-// the same tables and entries, and save again to the same bytes.
+// the same tables and entries, and save again to the same bytes. Inputs of
+// odd length keep their data in a file-backed store, the rest in memory.
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
@@ -18,6 +20,16 @@ QByteArray Save(TDrsFile& drs)
     return out;
 }
 
+// A store that always goes to a temporary file: no memory is ever free.
+TStoreEnvironment FileStoreEnvironment()
+{
+    static const QTemporaryDir dir;
+    TStoreEnvironment env;
+    env.DataFolder = dir.path();
+    env.AvailPhysMem = [] { return uint64_t(0); };
+    return env;
+}
+
 void Check(bool ok)
 {
     if (!ok)
@@ -29,7 +41,8 @@ void Check(bool ok)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    TDrsFile drs(MemoryStoreEnvironment());
+    const TStoreEnvironment env = size % 2 ? FileStoreEnvironment() : MemoryStoreEnvironment();
+    TDrsFile drs(env);
     try {
         QBuffer in(&bytes);
         in.open(QIODevice::ReadOnly);
@@ -40,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Saving what loaded may not fail, and the saved file reads back alike.
     QByteArray saved = Save(drs);
-    TDrsFile again(MemoryStoreEnvironment());
+    TDrsFile again(env);
     {
         QBuffer in(&saved);
         in.open(QIODevice::ReadOnly);

@@ -1,10 +1,12 @@
 // Loads any bytes as an SLP sprite, draws every frame that loaded in every
-// draw mode for players 0 and 7, then saves, reloads and saves again.
+// draw mode for players 0 and 7, with the background -1 and a value, then
+// saves, reloads and saves again.
 // Besides crashes it stops on broken promises of the model: a loaded frame
 // always draws, a saved sprite always loads back, draws the same and saves
 // to the same bytes.
 #include <QBuffer>
 #include <QByteArray>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -65,11 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (int player : {0, 7}) {
                     slp.SetDrawMode(mode);
                     slp.SetPlayerNumber(player);
+                    slp.SetBgColor(-1);
                     const TListColorArray a = slp.Draw(i);
-                    if (a.Count() != fi.Height || a.Width() != fi.Width)
+                    if (a.Count() != fi.Height || a.Width() != std::max(0, fi.Width))
                         Broken("decoded frame has the wrong size");
+                    // Only what is drawn over background -1 changes with
+                    // another background value.
+                    slp.SetBgColor(200);
+                    const TListColorArray b = slp.Draw(i);
+                    for (int r = 0; r < a.Count(); ++r)
+                        for (int c = 0; c < a.Width(); ++c)
+                            if (a[r][c] != b[r][c] && !(a[r][c] == -1 && b[r][c] == 200))
+                                Broken("another background changed a drawn value");
                 }
             }
+            slp.SetBgColor(-1);
         }
     } catch (const TException& e) {
         Broken("a loaded frame failed to draw", &e);
