@@ -341,10 +341,15 @@ TCareful CarefulStep(const TRowContext& c, const uint8_t* const p, const int64_t
 // Where row r's commands start inside the block, or -1 when that lies
 // outside the command data. A row may not start inside the row offset table:
 // saving rewrites the table, which would change such a row's commands.
+int64_t RowStart(const uint8_t* const data, const int64_t size, uint32_t cmdTableOffset, int height, int row)
+{
+    const int64_t pos = int64_t(GetLE32(data + size_t(row) * 4)) - int64_t(cmdTableOffset);
+    return pos >= int64_t(height) * 4 && pos < size ? pos : -1;
+}
+
 int64_t RowStart(const TCharArray& data, uint32_t cmdTableOffset, int height, int row)
 {
-    const int64_t pos = int64_t(GetLE32(data.data() + size_t(row) * 4)) - int64_t(cmdTableOffset);
-    return pos >= int64_t(height) * 4 && pos < int64_t(data.size()) ? pos : -1;
+    return RowStart(data.data(), int64_t(data.size()), cmdTableOffset, height, row);
 }
 
 // What walking a row needs of each command byte, packed in 32 bits so the
@@ -683,6 +688,12 @@ void DrawSharedRows(const TRowContext& c, const TCharArray& cmds, const TfRowEdg
 // row, the row's end or a later row of the same lane.
 
 constexpr int64_t kVector = 16; // values one fast store writes (two SSE stores)
+// Blocks up to this size are decoded from a copy with kBlockPadding bytes of
+// room after it.
+constexpr int64_t kPaddedBlock = 4096;
+constexpr int64_t kBlockPadding = 64;
+// Frames of fewer pixels are decoded in one lane.
+constexpr int64_t kOneLanePixels = 4096;
 // A RowMax that no run fits under, so that every step is careful.
 constexpr int64_t kNoFastStep = INT64_MIN / 2;
 
@@ -713,7 +724,9 @@ struct THot
 struct TFrameDecode
 {
     TRowContext C;
-    const TCharArray* Cmds;
+    const TCharArray* Cmds; // the frame's block, for naming a damaged row
+    const uint8_t* Data;    // the block decoded from: the frame's own or a padded copy
+    int64_t Size;
     const TfRowEdge* Edges;
     uint32_t CmdOffset;
     int Height;
@@ -751,11 +764,11 @@ bool StartRow(const TFrameDecode& d, TLane& l, int r)
             Fill16(row, width, d.C.Bg);
             continue;
         }
-        const int64_t pos = RowStart(*d.Cmds, d.CmdOffset, d.Height, r);
+        const int64_t pos = RowStart(d.Data, d.Size, d.CmdOffset, d.Height, r);
         if (pos < 0)
             RaiseDrawDamaged(d);
         Fill16(row, std::clamp<int64_t>(left, 0, width), d.C.Bg);
-        l.P = d.Cmds->data() + pos;
+        l.P = d.Data + pos;
         l.X = left;
         l.Row = row;
         l.R = r;
@@ -884,7 +897,7 @@ ZP_ALWAYS_INLINE bool FastRowEnd(const TFrameDecode& d, THot& h, TLane& l)
     int16_t* const next = h.Row + width;
     if (left < 0 || left > width || l.Limit - next < width + kVector)
         return false;
-    const int64_t pos = RowStart(*d.Cmds, d.CmdOffset, d.Height, r);
+    const int64_t pos = RowStart(d.Data, d.Size, d.CmdOffset, d.Height, r);
     if (pos < 0)
         return false;
     const __m128i bg = _mm_set1_epi16(d.C.Bg);
@@ -892,7 +905,7 @@ ZP_ALWAYS_INLINE bool FastRowEnd(const TFrameDecode& d, THot& h, TLane& l)
         Set16(h.Row + i, bg);
     for (int64_t i = 0; i < left; i += kVector)
         Set16(next + i, bg);
-    h.P = d.Cmds->data() + pos;
+    h.P = d.Data + pos;
     h.X = left;
     h.Row = next;
     l.R = r;
@@ -954,7 +967,7 @@ TListColorArray TSlpFrame::Draw(int player, int rimColor, int bgColor, TDrawMode
     }
 
     TListColorArray result(height, width);
-    const uint8_t* const data = FCmdDatas.data();
+    const uint8_t* data = FCmdDatas.data();
     const int64_t size = int64_t(FCmdDatas.size());
     if (FRowsShared) {
         const TRowContext c{&kCmdTables[mode == dmOnlyPrimary ? 0 : mode == dmOnlyRim ? 1 : 2],
@@ -967,12 +980,25 @@ TListColorArray TSlpFrame::Draw(int player, int rimColor, int bgColor, TDrawMode
             FHaveMask = true;
         return result;
     }
+    // The fast steps read a few vectors past a command. A small block is
+    // decoded from a copy with room after it, so that its last commands
+    // take the fast steps too; in a large one they are few.
+    alignas(16) uint8_t padded[kPaddedBlock + kBlockPadding];
+    int64_t readable = size;
+    if (size <= kPaddedBlock) {
+        std::memcpy(padded, data, size_t(size));
+        std::memset(padded + size, 0, kBlockPadding);
+        data = padded;
+        readable = size + kBlockPadding;
+    }
     const TFrameDecode d{{&kCmdTables[mode == dmOnlyPrimary ? 0 : mode == dmOnlyRim ? 1 : 2],
                           data + size,
                           width,
                           bg,
                           {0, int16_t((player + 1) * 16), bg, int16_t(kShadowIndex), int16_t(rimColor)}},
                          &FCmdDatas,
+                         data,
+                         size,
                          FRowEdgeList.data(),
                          FFrameInfo.cmd_Table_Offset,
                          height,
@@ -980,15 +1006,20 @@ TListColorArray TSlpFrame::Draw(int player, int rimColor, int bgColor, TDrawMode
     // The hot loop's constants as plain locals: the vector stores may alias
     // anything, and would make it reload them from d after every store.
     const TCmd* const table = d.C.Table->data();
-    const uint8_t* const end = data + size;
+    // Rows are sound (checked above), so the fast steps' reads only need
+    // to stay inside what may be read.
+    const uint8_t* const end = data + readable;
     // Fast steps read up to three bytes of a command without a check.
-    const uint8_t* const fastEnd = data + std::max<int64_t>(0, size - 2 * kVector);
+    const uint8_t* const fastEnd = data + std::max<int64_t>(0, readable - 2 * kVector);
     const int32_t adds[5] = {d.C.Adds[0], d.C.Adds[1], d.C.Adds[2], d.C.Adds[3], d.C.Adds[4]};
 
-    const int half = (height + 1) / 2;
+    // Small frames go in one lane, which may run into the result's spare
+    // values at its end; larger ones in two.
+    const int half = int64_t(width) * height < kOneLanePixels ? height : (height + 1) / 2;
     int16_t* const out = result[0];
-    TLane a{nullptr, 0, nullptr, kNoFastStep, -1, half, out + int64_t(half) * width};
-    TLane b{nullptr, 0, nullptr, kNoFastStep, -1, height, out + int64_t(height) * width};
+    TLane a{nullptr, 0, nullptr, kNoFastStep, -1, half,
+            out + int64_t(half) * width + (half == height ? TListColorArray::kSpare : 0)};
+    TLane b{nullptr, 0, nullptr, kNoFastStep, -1, height, out + int64_t(height) * width + TListColorArray::kSpare};
     unsigned outline = 0;
     const auto advance = [&](THot& h, TLane& l) ZP_ALWAYS_INLINE_LAMBDA {
         if (FastStep(table, end, fastEnd, adds, h, outline) || FastRowEnd(d, h, l))

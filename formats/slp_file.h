@@ -113,6 +113,9 @@ public:
     {
         FillInt16(FData.data(), FData.size(), fill);
     }
+    // Values past the last row that the decoder may write and rewrite: its
+    // vector stores then need no care at the frame's end.
+    static constexpr int kSpare = 16;
     int Count() const { return FRows; }
     int Width() const { return FWidth; }
     bool IsEmpty() const { return FRows == 0; }
@@ -124,7 +127,7 @@ private:
     // Values left unset: the decoder writes every one of them. Debug builds
     // fill them with a marker, so that a value the decoder misses shows.
     TListColorArray(int rows, int width)
-        : FRows(rows < 0 ? 0 : rows), FWidth(width < 0 ? 0 : width), FData(size_t(FRows) * size_t(FWidth))
+        : FRows(rows < 0 ? 0 : rows), FWidth(width < 0 ? 0 : width), FData(size_t(FRows) * size_t(FWidth) + kSpare)
     {
 #ifndef NDEBUG
         FillInt16(FData.data(), FData.size(), kUnsetMarker);
