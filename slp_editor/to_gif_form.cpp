@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -38,6 +39,13 @@ int SecondTextOffset(const QFontMetrics& fm, int count)
 {
     const QString widest = FrameText() + QLatin1Char(' ') + QString::number(std::max(count - 1, 0));
     return std::max(77, 12 + fm.horizontalAdvance(widest) + 12);
+}
+
+// An optionally signed row of decimal digits, however long.
+bool IsDecimalNumber(const QString& s)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
+    return number.match(s).hasMatch();
 }
 
 } // namespace
@@ -208,6 +216,7 @@ void TToGifForm::AddBmp(const QImage& bmp, int Delay)
     QImage copy = bmp.format() == QImage::Format_Indexed8 ? bmp.copy() : bmp.convertToFormat(QImage::Format_Indexed8);
     if (copy.isNull() && !bmp.isNull())
         throw std::bad_alloc();
+    EndTyping();
     *BmpList->New(0, 0) = std::move(copy);
     xyList->Add(QPoint(Delay, 0));
     UpdateListBoxCount();
@@ -294,7 +303,7 @@ void TToGifForm::listboxClick()
     // Showing the clicked picture's delay is no edit: with several pictures
     // selected it must not become the delay of all of them.
     le_Delay->setText(QString::number(Delay(i)));
-    FDelayTyped = false;
+    EndTyping();
 }
 
 bool TToGifForm::ReadDelay(int& value) const
@@ -308,13 +317,22 @@ bool TToGifForm::ReadDelay(int& value) const
 
 void TToGifForm::le_DelayChange()
 {
-    FDelayTyped = true;
+    if (!FDelayTyped) {
+        FDelayTyped = true;
+        FDelaysBeforeTyping.clear();
+        for (int i = 0; i < xyList->Count(); ++i)
+            FDelaysBeforeTyping.push_back(Delay(i));
+    }
     const QString trimmed = TrimBlanks(le_Delay->text());
     if (trimmed != le_Delay->text())
         le_Delay->setText(trimmed);
     int v = 0;
-    if (!ReadDelay(v))
+    if (!ReadDelay(v)) {
+        // Typing "65536" passes through "6553" on its way: a text the window
+        // refuses leaves every delay as it was before the typing began.
+        RestoreDelaysBeforeTyping();
         return;
+    }
     const std::vector<bool> selected = Selection();
     for (int i = int(selected.size()) - 1; i >= 0; --i)
         if (selected[size_t(i)])
@@ -322,11 +340,26 @@ void TToGifForm::le_DelayChange()
     listbox->viewport()->update();
 }
 
+void TToGifForm::RestoreDelaysBeforeTyping()
+{
+    if (FDelaysBeforeTyping.size() != size_t(xyList->Count()))
+        return;
+    for (int i = 0; i < xyList->Count(); ++i)
+        xyList->SetItems(i, QPoint(FDelaysBeforeTyping[size_t(i)], 0));
+    listbox->viewport()->update();
+}
+
+void TToGifForm::EndTyping()
+{
+    FDelayTyped = false;
+    FDelaysBeforeTyping.clear();
+}
+
 void TToGifForm::le_DelayExit()
 {
     if (!FDelayTyped)
         return;
-    FDelayTyped = false;
+    EndTyping();
     const QString trimmed = TrimBlanks(le_Delay->text());
     if (trimmed != le_Delay->text())
         le_Delay->setText(trimmed);
@@ -349,6 +382,7 @@ bool TToGifForm::eventFilter(QObject* watched, QEvent* event)
 
 void TToGifForm::SpeedButton5Click()
 {
+    EndTyping();
     std::vector<bool> sel = Selection();
     if (sel.empty() || sel.front())
         return;
@@ -372,6 +406,7 @@ void TToGifForm::SpeedButton5Click()
 
 void TToGifForm::SpeedButton4Click()
 {
+    EndTyping();
     std::vector<bool> sel = Selection();
     if (sel.empty() || sel.back())
         return;
@@ -401,6 +436,7 @@ void TToGifForm::SpeedButton6Click()
 
 void TToGifForm::SpeedButton3Click()
 {
+    EndTyping();
     const std::vector<bool> sel = Selection();
     {
         const QSignalBlocker block(listbox);
@@ -420,8 +456,14 @@ void TToGifForm::SpeedButton1Click()
 {
     if (BmpList->Count() == 0)
         RaiseError(GetLangText(12, QString::fromUtf8("没有任何图像用于生成 GIF")));
-    const int loops = StrToInt(TrimBlanks(le_Loop->text()));
-    if (loops < 0 || loops > kMaxLoops) {
+    const QString loopText = TrimBlanks(le_Loop->text());
+    int loops = 0;
+    // A count the file cannot hold is refused, not cut to 16 bits; text
+    // that is no number at all is the conversion error.
+    const bool isInt = TryStrToInt(loopText, loops);
+    if (!isInt && !IsDecimalNumber(loopText))
+        StrToInt(loopText);
+    if (!isInt || loops < 0 || loops > kMaxLoops) {
         le_Loop->setFocus();
         ShowNumberMessage(this);
         return;

@@ -104,4 +104,8 @@ private:
     // The delay edit holds text the user typed since it was last filled
     // from a clicked picture; only such text is applied.
     bool FDelayTyped = false;
+    // Every picture's delay when the typing began, by place.
+    std::vector<int> FDelaysBeforeTyping;
+    void RestoreDelaysBeforeTyping();
+    void EndTyping();
 };
