@@ -98,9 +98,11 @@ void ClickItem(TToGifForm& form, int row, Qt::KeyboardModifiers mods = Qt::NoMod
 {
     const QPoint at = form.listbox->visualItemRect(form.listbox->item(row)).center();
     QWidget* vp = form.listbox->viewport();
-    QMouseEvent press(QEvent::MouseButtonPress, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, mods);
+    QMouseEvent press(QEvent::MouseButtonPress, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      mods);
     QApplication::sendEvent(vp, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, mods);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        mods);
     QApplication::sendEvent(vp, &release);
     QApplication::processEvents();
 }
@@ -125,7 +127,10 @@ void ClearEdit(QLineEdit* edit)
     QApplication::sendEvent(edit, &press);
 }
 
-QString Notice14() { return QString::fromUtf8("你输入了一个不正确的数值描述,因此本次修改(延迟时间)失效."); }
+QString Notice14()
+{
+    return QString::fromUtf8("你输入了一个不正确的数值描述,因此本次修改(延迟时间)失效.");
+}
 
 TEST_F(TGifFormFixture, StartsWithTheCaptionsAndAnEmptyDisabledDelay)
 {
