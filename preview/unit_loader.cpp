@@ -1,0 +1,98 @@
+#include "preview/unit_loader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "formats/draw_helpers.h"
+#include "formats/errors.h"
+#include "formats/language.h"
+#include "ui/sprite_limits.h"
+
+void DrawFrameToBmp(int Index, TSlpFile& Slp, QImage& Bmp)
+{
+    if (!Bmp.isNull())
+        Bmp.fill(uint(kUndrawnIndex));
+    // Pixels the frame leaves undrawn decode to the sprite's background
+    // value (-1) and are skipped, keeping kUndrawnIndex.
+    DrawSlpFrameToBitmap(Bmp, Slp, Index, 0, 0);
+}
+
+void MirrorBmp(QImage& Dest, const QImage& Src)
+{
+    const int w = std::min(Dest.width(), Src.width());
+    const int h = std::min(Dest.height(), Src.height());
+    if (Src.format() != QImage::Format_Indexed8 || Dest.format() != QImage::Format_Indexed8)
+        return;
+    for (int y = 0; y < h; ++y) {
+        const uchar* s = Src.constScanLine(y);
+        uchar* d = Dest.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            d[x] = s[Src.width() - 1 - x];
+    }
+}
+
+QPoint MirrorHotspot(const QPoint& Hotspot, int Width)
+{
+    // Taken modulo 2^32 like the stored 32-bit values, so that any hotspot
+    // a file holds mirrors without overflow.
+    return QPoint(int32_t(uint32_t(Width) - uint32_t(Hotspot.x()) - 1u), Hotspot.y());
+}
+
+void CheckFrameCount(const TSlpFile& Slp, const QString& FileName)
+{
+    if (Slp.Count() < 5)
+        RaiseError(GetLangText(90, QString::fromUtf8("不支持帧总数小于 5 的文件:")) + FileName);
+}
+
+void CheckUnitSpriteShowable(QIODevice& s, const QString& name)
+{
+    const auto infos = TSlpFile::PeekFrameInfos(s);
+    if (!infos)
+        return;
+    const size_t n = infos->size() / 5;
+    // The frames that become bitmaps: 5n decoded, then frames n .. 4n - 1
+    // once more for their mirrored copies. Frames past 5n are never read.
+    std::vector<TfFrameInfo> kept(infos->begin(), infos->begin() + ptrdiff_t(5 * n));
+    kept.insert(kept.end(), infos->begin() + ptrdiff_t(n), infos->begin() + ptrdiff_t(4 * n));
+    CheckFramesShowable(kept, name, 1, 1);
+}
+
+void LoadUnitState(TSlpFile& Slp, const QString& FileName, TRenderBmpList& Bmps, TxyList& Points,
+                   const std::function<void()>& StepProgress)
+{
+    // The file is opened once: the size check and the load read the same
+    // bytes, whatever happens to the file meanwhile.
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseError(QStringLiteral("Cannot open file \"%1\". %2")
+                       .arg(QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath()), file.errorString()));
+    CheckUnitSpriteShowable(file, QDir::toNativeSeparators(FileName));
+    Slp.LoadFromStream(file);
+    file.close();
+    CheckFrameCount(Slp, FileName);
+
+    const int n = Slp.Count() / 5;
+    Bmps.SetTrendSize(n);
+    const QList<QRgb> colors = Slp.CreatePaletteHandle();
+    for (int i = 0; i < 5 * n; ++i) {
+        const TfFrameInfo& fi = Slp.Items(i)->FrameInfo();
+        // The bitmap first: when it cannot be made, neither list grows.
+        QImage* bmp = Bmps.NewIndexed(fi.Width, fi.Height, colors);
+        Points.Add(QPoint(fi.HotspotX, fi.HotspotY));
+        DrawFrameToBmp(i, Slp, *bmp);
+    }
+    if (StepProgress)
+        StepProgress();
+    for (int i = n; i < 4 * n; ++i) {
+        const QImage* src = Bmps.Items(i);
+        QImage* bmp = Bmps.NewIndexed(src->width(), src->height(), colors);
+        Points.Add(MirrorHotspot(Points.Items(i), src->width()));
+        MirrorBmp(*bmp, *src);
+    }
+    if (StepProgress)
+        StepProgress();
+}
