@@ -10,6 +10,7 @@
 #include "formats/draw_helpers.h"
 #include "formats/errors.h"
 #include "formats/language.h"
+#include "platform/memory_status.h"
 #include "ui/sprite_limits.h"
 
 void DrawFrameToBmp(int Index, TSlpFile& Slp, QImage& Bmp)
@@ -48,17 +49,56 @@ void CheckFrameCount(const TSlpFile& Slp, const QString& FileName)
         RaiseError(GetLangText(90, QString::fromUtf8("不支持帧总数小于 5 的文件:")) + FileName);
 }
 
+namespace {
+
+// The frames of a unit file that become bitmaps: 5n decoded, then frames
+// n .. 4n - 1 once more for their mirrored copies. Frames past 5n are
+// never read.
+std::vector<TfFrameInfo> KeptFrames(const std::vector<TfFrameInfo>& infos)
+{
+    const size_t n = infos.size() / 5;
+    std::vector<TfFrameInfo> kept(infos.begin(), infos.begin() + ptrdiff_t(5 * n));
+    kept.insert(kept.end(), infos.begin() + ptrdiff_t(n), infos.begin() + ptrdiff_t(4 * n));
+    return kept;
+}
+
+QString OpenErrorText(const QString& FileName, const QFile& file)
+{
+    return QStringLiteral("Cannot open file \"%1\". %2")
+        .arg(QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath()), file.errorString());
+}
+
+} // namespace
+
 void CheckUnitSpriteShowable(QIODevice& s, const QString& name)
 {
-    const auto infos = TSlpFile::PeekFrameInfos(s);
-    if (!infos)
-        return;
-    const size_t n = infos->size() / 5;
-    // The frames that become bitmaps: 5n decoded, then frames n .. 4n - 1
-    // once more for their mirrored copies. Frames past 5n are never read.
-    std::vector<TfFrameInfo> kept(infos->begin(), infos->begin() + ptrdiff_t(5 * n));
-    kept.insert(kept.end(), infos->begin() + ptrdiff_t(n), infos->begin() + ptrdiff_t(4 * n));
-    CheckFramesShowable(kept, name, 1, 1);
+    if (const auto infos = TSlpFile::PeekFrameInfos(s))
+        CheckFramesShowable(KeptFrames(*infos), name, 1, 1);
+}
+
+void CheckUnitFilesShowable(const QStringList& FileNames)
+{
+    uint64_t need = 0;
+    for (const QString& f : FileNames) {
+        QFile file(f);
+        if (!file.open(QIODevice::ReadOnly))
+            RaiseError(OpenErrorText(f, file));
+        const QString name = QDir::toNativeSeparators(f);
+        const auto infos = TSlpFile::PeekFrameInfos(file);
+        if (!infos)
+            continue;
+        const std::vector<TfFrameInfo> kept = KeptFrames(*infos);
+        CheckFramesShowable(kept, name, 1, 1);
+        need += SpriteBitmapBytes(kept, 1);
+        const uint64_t avail = GetAvailPhysMem();
+        if (avail != 0 && need > avail / 2)
+            RaiseError(GetLangText(1, QStringLiteral("解码 SLP 图像出错!")) +
+                       QStringLiteral("\r\n\r\n(%1: The bitmaps of the unit up to this file need %2 MB, more than "
+                                      "half of the free memory (%3 MB free).)")
+                           .arg(name)
+                           .arg((need + 1048575) / 1048576)
+                           .arg((avail + 1048575) / 1048576));
+    }
 }
 
 void LoadUnitState(TSlpFile& Slp, const QString& FileName, TRenderBmpList& Bmps, TxyList& Points,
@@ -68,8 +108,7 @@ void LoadUnitState(TSlpFile& Slp, const QString& FileName, TRenderBmpList& Bmps,
     // bytes, whatever happens to the file meanwhile.
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
-        RaiseError(QStringLiteral("Cannot open file \"%1\". %2")
-                       .arg(QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath()), file.errorString()));
+        RaiseError(OpenErrorText(FileName, file));
     CheckUnitSpriteShowable(file, QDir::toNativeSeparators(FileName));
     Slp.LoadFromStream(file);
     file.close();

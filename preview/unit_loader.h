@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "formats/slp_file.h"
@@ -47,6 +48,12 @@ void CheckFrameCount(const TSlpFile& Slp, const QString& FileName);
 // the 3n bitmaps mirrored from them, one byte a pixel. A refused file is
 // named by `name`.
 void CheckUnitSpriteShowable(QIODevice& s, const QString& name);
+
+// The same check on all five files of a unit before anything is cleared or
+// decoded: each file's frames, then the bitmaps of the files so far
+// together against half of the free memory. The file that is refused is
+// named. A file that cannot be opened raises the open error.
+void CheckUnitFilesShowable(const QStringList& FileNames);
 
 // Loads the file of one state into its lists, which the caller has emptied:
 // checks the file's size, reads it into `Slp` (whose palette, player and
