@@ -305,7 +305,7 @@ void TOverviewForm::Action1Execute(int Index)
 {
     if (Index < 0 || Index >= kUnitStateCount)
         return;
-    const QString f = GetOpenFileName(this, QString(), OpenDialogFileName, QStringLiteral("Slp file (*.slp)"));
+    const QString f = GetOpenFileName(this, QString(), OpenDialogFileName, QStringLiteral("Slp file(*.slp)"));
     if (f.isEmpty())
         return;
     OpenDialogFileName = f;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QFile>
@@ -572,6 +573,38 @@ TEST_F(OverviewFormTest, AGrabbedFrameShowsTheUnitOnItsBackground)
     EXPECT_EQ(shotAt(196, 198), PaletteRgb(f) & 0xFFFFFF);
     EXPECT_EQ(shotAt(196, 204), loadBg & 0xFFFFFF);
     EXPECT_EQ(shotAt(10, 10), 0xFF0000u);
+}
+
+} // namespace
+
+namespace {
+
+// The window's own timers drive it: with the real clock a death runs into
+// the corpse and back to standing, and a walk reaches its end.
+TEST_F(OverviewFormTest, ItsTimersPlayDeathAndWalking)
+{
+    SetTickCountOverride({});
+    auto form = MakeForm({2, 2, 2, 2, 2});
+    form->actReload->trigger();
+    ASSERT_TRUE(FMessages.isEmpty()) << FMessages.join("|").toStdString();
+    auto spinUntil = [&](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    bool sawAshes = false;
+    form->actUnitDeath->trigger();
+    EXPECT_TRUE(spinUntil([&] {
+        sawAshes = sawAshes || form->CurState == usAshes;
+        return sawAshes && form->CurState == usStand;
+    }));
+    form->PaintBoxRightUp(QPoint(230, 210));
+    EXPECT_TRUE(spinUntil([&] { return form->CurState == usStand; }));
+    EXPECT_EQ(form->CurPos, QPoint(230, 210));
+    EXPECT_FALSE(form->MoveTimer->isActive());
+    EXPECT_TRUE(form->Timer1->isActive());
 }
 
 } // namespace
