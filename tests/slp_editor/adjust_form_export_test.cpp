@@ -15,6 +15,7 @@
 #include "dialog_test_util.h"
 #include "formats/bmp_file.h"
 #include "formats/errors.h"
+#include "platform/tick_count.h"
 #include "slp_editor/export_bmp_form.h"
 #include "slp_editor/slp_window_options.h"
 #include "slp_editor/to_gif_form.h"
@@ -117,6 +118,14 @@ TEST(FrameExportCommands, OwnSizeExportOfAnUnnamedDocumentIsNamedByTheTick)
     EXPECT_EQ(m2.captured(1), "002");
     // One tick for the whole export.
     EXPECT_EQ(m1.captured(2), m2.captured(2));
+    // It is the tick count in decimal.
+    QTemporaryDir tmp2;
+    SetTickCountOverride([] { return 4000000123u; });
+    AnswerExport(tmp2.path(), false, "0", 255);
+    form->actCreateBmpExecute();
+    SetTickCountOverride({});
+    EXPECT_EQ(QDir(tmp2.path()).entryList({"*.bmp"}, QDir::Files, QDir::Name),
+              QStringList({"001_4000000123.bmp", "002_4000000123.bmp"}));
     EXPECT_EQ(LoadBmp8(tmp.path() + "/" + files[0]).size(), QSize(5, 3));
     const QImage c = LoadBmp8(tmp.path() + "/" + files[1]);
     ASSERT_EQ(c.size(), QSize(6, 3));
