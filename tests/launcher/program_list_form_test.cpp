@@ -286,6 +286,35 @@ TEST_F(OptionsForm, OkAppliesTheChangedBoxes)
     EXPECT_TRUE(Boxes.Seen.empty());
 }
 
+// A double-clicked file starts the executable with the file, and the
+// start-up dispatch picks the editor for it.
+TEST_F(OptionsForm, AnAssociatedFileOpensInItsEditor)
+{
+    struct
+    {
+        TAssociatedType Type;
+        const char* File;
+        TAppKind Kind;
+    } cases[] = {{TAssociatedType::atSlp, "Unit Walk.SLP", TAppKind::SlpEditor},
+                 {TAssociatedType::atDrs, "graphics.drs", TAppKind::DrsEditor}};
+    for (const auto& c : cases) {
+        {
+            TOptionsForm form;
+            (c.Type == TAssociatedType::atSlp ? form.CheckBox_slp : form.checkbox_Drs)->setChecked(true);
+            form.BitBtn1->click();
+        }
+        const QString file = Sandbox.Dir.filePath(c.File);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        const TAssociationInfo info = AssociationInfo(c.Type);
+        const QByteArray entry = ReadAll(Sandbox.DataHome() + "/applications/" + info.DesktopId);
+        const QStringList argv = DesktopExecArguments(DesktopEntryValue(entry, "Exec"), {file});
+        ASSERT_EQ(argv, (QStringList{ExePath(), file}));
+        EXPECT_EQ(ChooseApplication(argv.mid(1)), c.Kind) << c.File;
+    }
+}
+
 TEST_F(OptionsForm, CancelChangesNothing)
 {
     TOptionsForm form;
