@@ -210,6 +210,10 @@ bool Associate(TAssociatedType type, const QString& exePath, QString* error)
 {
     return Reporting(error, [&] {
         const TAssociationInfo info = AssociationInfo(type);
+        // Without the tool the type would never reach the database: say so
+        // before anything is written.
+        if (QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
+            RaiseError(QStringLiteral("update-mime-database was not found; install shared-mime-info"));
         EnsureAppIcon(info.IconIndex);
         MakeFolder(ApplicationsFolder());
         SaveFileBytes(DesktopFile(info), HandlerEntryText(type, info, exePath));

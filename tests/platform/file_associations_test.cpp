@@ -189,6 +189,36 @@ TEST_P(FileAssociations, AFailedWriteIsReported)
     EXPECT_FALSE(IsAssociated(GetParam(), kExe));
 }
 
+// A list kept elsewhere and linked in (as dotfile managers do) stays a
+// link; its target gets the change.
+TEST_P(FileAssociations, ALinkedListStaysALink)
+{
+    const QString real = Sandbox.Dir.filePath("dotfiles/mimeapps.list");
+    WriteAll(real, "[Default Applications]\nimage/png=gimp.desktop;\n");
+    QDir().mkpath(Sandbox.ConfigHome());
+    ASSERT_TRUE(QFile::link(real, ListFile()));
+    Associate();
+    EXPECT_TRUE(QFileInfo(ListFile()).isSymLink());
+    EXPECT_EQ(MimeAppsEntries(ReadAll(real), "Default Applications", Info.MimeType), QStringList{Info.DesktopId});
+    EXPECT_EQ(MimeAppsEntries(ReadAll(real), "Default Applications", "image/png"), QStringList{"gimp.desktop"});
+}
+
+// Without the mime database's tool nothing is written and the reason is
+// given.
+TEST_P(FileAssociations, WithoutTheMimeToolNothingIsWritten)
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(Sandbox.Dir.filePath("no-tools")));
+    QString error;
+    const bool ok = ::Associate(GetParam(), kExe, &error);
+    qputenv("PATH", path);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(error.contains("update-mime-database")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(ListFile()));
+    EXPECT_FALSE(QFile::exists(DesktopFile()));
+    EXPECT_FALSE(QFile::exists(PackageFile()));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothTypes, FileAssociations,
                          ::testing::Values(TAssociatedType::atSlp, TAssociatedType::atDrs),
                          [](const auto& info) {
