@@ -3,6 +3,8 @@
 // temporary folder for the life of the object, so that shortcuts, file
 // types and icons written by a test never reach the real user's folders.
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QProcess>
