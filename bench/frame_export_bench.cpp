@@ -200,7 +200,7 @@ void TwinFiles(benchmark::State& state, bool aligned, bool atomic)
         for (size_t i = 0; i < contents.size(); ++i) {
             const QString name = out->Path() + QString::number(i) + QStringLiteral(".bin");
             if (atomic)
-                SaveFileBytes(name, contents[i]);
+                SaveFileBytes(name, contents[i], TSaveMode::Batch);
             else
                 PlainWrite(name, contents[i]);
         }
