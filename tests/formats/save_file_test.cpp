@@ -45,7 +45,8 @@ bool RunWhereOnlyTheFileIsWritable(const QString& folder, const QString& file, c
 
 // Every behaviour below holds for a document's save and for one file of a batch.
 class SaveFile : public ::testing::TestWithParam<TSaveMode> {};
-INSTANTIATE_TEST_SUITE_P(Modes, SaveFile, ::testing::Values(TSaveMode::Durable, TSaveMode::Batch));
+INSTANTIATE_TEST_SUITE_P(Modes, SaveFile, ::testing::Values(TSaveMode::Durable, TSaveMode::Batch),
+                         [](const auto& info) { return info.param == TSaveMode::Durable ? "Durable" : "Batch"; });
 
 TEST_P(SaveFile, ReplacesTheWholeFile)
 {
