@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTableView>
+#include <cstdio>
 
 #include "drs_editor/add_data_form.h"
 #include "drs_editor/drs_entry_list_model.h"
@@ -483,4 +484,28 @@ TEST(DrsEditorFormEdit, EmptyingAllTables)
     EXPECT_FALSE(form->FileChanged);
     EXPECT_EQ(ended.count(), 2);
     EXPECT_EQ(QFileInfo(env.Path("empty.drs")).size(), kAoeHeaderSize);
+}
+
+// The window after a few edits, for a person to look at; the table list
+// counts follow the archive.
+TEST(DrsEditorFormEdit, PictureAfterEdits)
+{
+    TDrsEditorEnv env;
+    auto form = OpenThreeTables(env);
+    form->resize(900, 520);
+    form->AddFilesToTable(1, {env.Write("5001.bin", Bytes(300, 1)), env.Write("5002.bin", Bytes(90000, 2))});
+    WhenModal<TTableInputForm>([](TTableInputForm* dlg) {
+        dlg->Edit3->setText("txt");
+        dlg->BitBtn1->click();
+    });
+    form->DoAddTable();
+    Select(*form, {5});
+    form->Edit_ChangeID->setText("500");
+    form->DoChangeID();
+    QApplication::processEvents();
+    EXPECT_EQ(form->TableModel->index(0).data(TDrsTableListModel::CountRole).toInt(), 7);
+    EXPECT_EQ(form->TableModel->index(2).data(TDrsTableListModel::CountRole).toInt(), 2);
+    const QString out = QDir::current().absoluteFilePath("grab-drs_editor_after_edits.png");
+    EXPECT_TRUE(form->grab().save(out));
+    std::printf("drs_editor_after_edits grabbed to %s\n", qPrintable(out));
 }
