@@ -196,7 +196,7 @@ QStringList ExtractEntries(const TDrsFile& drs, const std::vector<int>& globalIn
             if (e.Size < 0 || e.Offset < 0 || !drs.Handle())
                 RaiseError(SStreamReadError);
             drs.Handle()->CopyTo(uint64_t(e.Offset), uint64_t(e.Size), out);
-        });
+        }, TSaveMode::Batch);
         taken.insert(name.toLower());
         written << path;
     }
