@@ -28,12 +28,12 @@
 #include "formats/palette.h"
 #include "platform/app_paths.h"
 #include "slp_editor/adjust_form.h"
-#include "slp_editor/query_frame_params_form.h"
-#include "slp_editor/frame_new_form.h"
-#include "slp_editor/export_bmp_form.h"
 #include "slp_editor/cut_image_config_form.h"
+#include "slp_editor/export_bmp_form.h"
+#include "slp_editor/frame_new_form.h"
+#include "slp_editor/query_frame_params_form.h"
 #include "formats/language.h"
-#include "slp_editor/color_value.h"
+#include "ui/color_value.h"
 #include "slp_editor/slp_window_options.h"
 #include "ui/dialogs.h"
 
@@ -1072,8 +1072,7 @@ TEST_F(AdjustFormTest, CaptionsAndToolTipsComeFromTheLanguageTexts)
 TEST_F(AdjustFormTest, CommandsOfLaterWorkAreThereButDisabled)
 {
     MakeForm();
-    for (QAction* a : {Form->actCreateBmp, Form->actToGifForm, Form->actShowChangeBmp,
-                       Form->atShowTerrainManagerForm, Form->actDialogCutJoinerForm}) {
+    for (QAction* a : {Form->actShowChangeBmp, Form->atShowTerrainManagerForm, Form->actDialogCutJoinerForm}) {
         SCOPED_TRACE(a->objectName().toStdString());
         EXPECT_FALSE(a->isEnabled());
         EXPECT_FALSE(a->text().isEmpty());
@@ -1083,7 +1082,7 @@ TEST_F(AdjustFormTest, CommandsOfLaterWorkAreThereButDisabled)
                        Form->actFrameDelete, Form->actFrameReplace, Form->actSelectAll, Form->actFrameUp,
                        Form->actFrameDown, Form->actFrameClearSpace, Form->actAdjustLeft, Form->actAdjustRight,
                        Form->actAdjustTop, Form->actAdjustdown, Form->actDoInputPoint, Form->actLoadAnchor,
-                       Form->actSaveAnchor})
+                       Form->actSaveAnchor, Form->actCreateBmp, Form->actToGifForm})
         EXPECT_TRUE(a->isEnabled());
 }
 
