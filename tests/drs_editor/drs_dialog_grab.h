@@ -1,7 +1,7 @@
 #pragma once
 // Pictures of the DRS Editor's dialogs for a person to look at: the dialog
 // is shown, checked for squeezed controls and saved as grab-<name>.png in
-// the current folder.
+// the tests' folder of grabs (GrabPath).
 
 #include <QApplication>
 #include <QDir>
@@ -9,6 +9,8 @@
 #include <cstdio>
 
 #include <gtest/gtest.h>
+
+#include "tests/grab_path.h"
 
 inline void GrabDrsDialog(QWidget* w, const char* name)
 {
@@ -21,7 +23,7 @@ inline void GrabDrsDialog(QWidget* w, const char* name)
         EXPECT_GE(child->width(), child->minimumSizeHint().width());
         EXPECT_GE(child->height(), child->minimumSizeHint().height());
     }
-    const QString out = QDir::current().absoluteFilePath(QStringLiteral("grab-%1.png").arg(QLatin1String(name)));
+    const QString out = GrabPath(QStringLiteral("grab-%1.png").arg(QLatin1String(name)));
     EXPECT_TRUE(w->grab().save(out));
     std::printf("%s grabbed to %s\n", name, qPrintable(out));
     w->hide();

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <cstdio>
 
+#include "tests/grab_path.h"
 #include "drs_editor/add_data_form.h"
 #include "drs_editor/drs_entry_list_model.h"
 #include "drs_editor/drs_table_list_model.h"
@@ -505,7 +506,7 @@ TEST(DrsEditorFormEdit, PictureAfterEdits)
     QApplication::processEvents();
     EXPECT_EQ(form->TableModel->index(0).data(TDrsTableListModel::CountRole).toInt(), 7);
     EXPECT_EQ(form->TableModel->index(2).data(TDrsTableListModel::CountRole).toInt(), 2);
-    const QString out = QDir::current().absoluteFilePath("grab-drs_editor_after_edits.png");
+    const QString out = GrabPath("grab-drs_editor_after_edits.png");
     EXPECT_TRUE(form->grab().save(out));
     std::printf("drs_editor_after_edits grabbed to %s\n", qPrintable(out));
 }

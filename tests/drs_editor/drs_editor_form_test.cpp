@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTableView>
 
+#include "tests/grab_path.h"
 #include "drs_editor/drs_entry_list_model.h"
 #include "drs_editor/drs_table_list_model.h"
 #include "formats/errors.h"
@@ -294,7 +295,7 @@ TEST(DrsEditorForm, WindowGrab)
     form->csvCombo->setCurrentIndex(1);
     form->SelectSingleRow(1);
     QCoreApplication::processEvents();
-    form->grab().save("grab-drs-editor.png");
+    form->grab().save(GrabPath(QStringLiteral("grab-drs-editor.png")));
 }
 
 TEST(DrsEditorForm, WorksWithoutSoundWhenTheAudioDeviceDoesNotStart)

@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include "tests/grab_path.h"
 #include "formats/draw_helpers.h"
 #include "formats/ini_file.h"
 #include "formats/palette.h"
@@ -564,7 +565,7 @@ TEST_F(OverviewFormTest, AGrabbedFrameShowsTheUnitOnItsBackground)
     // The window as it shows: the paint area holds the same picture.
     QCoreApplication::processEvents();
     const QImage shot = form->grab().toImage();
-    const QString out = QDir::current().absoluteFilePath("grab-overview.png");
+    const QString out = GrabPath("grab-overview.png");
     ASSERT_TRUE(shot.save(out));
     std::printf("animation preview grabbed to %s\n", qPrintable(out));
     const QPoint origin = form->PaintBox1->mapTo(form.get(), QPoint(0, 0));
