@@ -44,14 +44,19 @@ void TAdjustForm::DrawColorArrayToBitmap(const TListColorArray& values, QImage& 
     const int h = std::min(bmp.height(), values.Count());
     if (w < bmp.width() || h < bmp.height())
         bmp.fill(bg);
+    // The bits are taken once: scanLine() would check the sharing of the
+    // picture on every row.
+    uchar* const bits = h > 0 ? bmp.bits() : nullptr;
+    const qsizetype stride = bmp.bytesPerLine();
     for (int r = 0; r < h; ++r) {
         const int16_t* src = values[r];
-        auto* dst = reinterpret_cast<QRgb*>(bmp.scanLine(r));
+        auto* dst = reinterpret_cast<QRgb*>(bits + r * stride);
         for (int c = 0; c < w; ++c) {
-            const int v = src[c];
             // Only 0..255 name a palette entry; a player colour beyond the
-            // palette shows as nothing drawn.
-            dst[c] = (v > -1 && v < 256) ? lut[v] : bg;
+            // palette shows as nothing drawn. One unsigned test, no jump.
+            const unsigned v = unsigned(int(src[c]));
+            const QRgb colour = lut[v & 255];
+            dst[c] = v < 256 ? colour : bg;
         }
     }
 }

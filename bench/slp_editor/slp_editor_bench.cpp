@@ -1,0 +1,144 @@
+// Opening a sprite of 2,000 frames of 96 x 96 (mixed commands) in the SLP
+// Editor, every bitmap built, against the pure decoding of its frames, each
+// measured once in a fresh process as a user meets it:
+//   open:   TAdjustForm::LoadFile, the window shown (file read, rows
+//           checked, frames decoded, 32-bit bitmaps built, list filled);
+//   decode: TSlpFile::Draw of every frame of the loaded sprite.
+// The memory is what the process holds after the open beyond what it held
+// before, and its peak, over the bytes of the 32-bit bitmaps.
+//
+//   build/bench/slp_editor_bench            (runs itself 5 times per mode)
+//   build/bench/slp_editor_bench open|decode|write <file>   (one run)
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/slp_bench_sprites.h"
+#include "formats/slp_file.h"
+#include "slp_editor/adjust_form.h"
+#include "slp_editor/slp_window_options.h"
+#include "tests/formats/slp_test_bytes.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+constexpr int kFrames = 2000;
+constexpr int kSide = 96;
+
+using TClock = std::chrono::steady_clock;
+
+// VmRSS or VmHWM of this process, in bytes.
+double StatusBytes(const char* key)
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(std::string(key).size())) * 1024;
+    return 0;
+}
+
+void WriteSprite(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(BuildSlp(MixedFrames(kFrames, kSide, 7))) < 0)
+        std::exit(1);
+}
+
+int RunOne(const QString& mode, const QString& file)
+{
+    if (mode == QLatin1String("write")) {
+        WriteSprite(file);
+        return 0;
+    }
+    if (mode == QLatin1String("decode")) {
+        TSlpFile slp;
+        slp.LoadFromFile(file);
+        const auto t0 = TClock::now();
+        for (int i = 0; i < slp.Count(); ++i) {
+            TListColorArray a = slp.Draw(i);
+            if (a.Count() != kSide)
+                return 1;
+        }
+        std::printf("%.6f 0 0\n", std::chrono::duration<double>(TClock::now() - t0).count());
+        return 0;
+    }
+    SetMessageBoxHandler([](const TMessageBoxRequest& r) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.Text));
+        return QMessageBox::Ok;
+    });
+    CreateSLPWindowOptions();
+    auto form = std::make_unique<TAdjustForm>();
+    form->show();
+    QApplication::processEvents();
+    const double rss0 = StatusBytes("VmRSS:");
+    const double hwm0 = StatusBytes("VmHWM:");
+    const auto t0 = TClock::now();
+    form->LoadFile(file);
+    QApplication::processEvents();
+    const double seconds = std::chrono::duration<double>(TClock::now() - t0).count();
+    const double rss = StatusBytes("VmRSS:") - rss0;
+    const double hwm = StatusBytes("VmHWM:") - std::max(hwm0, rss0);
+    std::printf("%.6f %.0f %.0f\n", seconds, rss, std::max(hwm, rss));
+    form.reset();
+    FreeSLPWindowOptions();
+    return 0;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3)
+        return RunOne(args[1], args[2]);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("unit.slp"));
+    WriteSprite(file);
+    const double bitmaps = double(kFrames) * kSide * kSide * 4;
+    std::vector<double> open, decode, rss, peak;
+    for (int round = 0; round < 5; ++round) {
+        for (const char* mode : {"decode", "open"}) {
+            QProcess p;
+            p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), file});
+            p.waitForFinished(-1);
+            double s = 0, r = 0, h = 0;
+            if (p.exitCode() != 0 ||
+                std::sscanf(p.readAllStandardOutput().constData(), "%lf %lf %lf", &s, &r, &h) != 3) {
+                std::fprintf(stderr, "%s failed: %s\n", mode, p.readAllStandardError().constData());
+                return 1;
+            }
+            if (mode[0] == 'd') {
+                decode.push_back(s);
+            } else {
+                open.push_back(s);
+                rss.push_back(r);
+                peak.push_back(h);
+            }
+        }
+    }
+    std::printf("frames %d of %d x %d, bitmaps %.1f MB\n", kFrames, kSide, kSide, bitmaps / 1048576);
+    std::printf("pure decode   %8.1f ms (median of 5 fresh processes)\n", Median(decode) * 1e3);
+    std::printf("editor open   %8.1f ms, %.2f x decode\n", Median(open) * 1e3, Median(open) / Median(decode));
+    std::printf("memory held   %8.1f MB, %.2f x bitmaps\n", Median(rss) / 1048576, Median(rss) / bitmaps);
+    std::printf("memory peak   %8.1f MB, %.2f x bitmaps\n", Median(peak) / 1048576, Median(peak) / bitmaps);
+    return 0;
+}
