@@ -1,12 +1,8 @@
 // Loads any bytes as a DRS archive; whatever loads must save, load back to
-<<<<<<< HEAD
-// the same tables and entries, and save again to the same bytes. Inputs of
-// odd length keep their data in a file-backed store, the rest in memory.
-=======
 // the same tables and entries, and save again to the same bytes. The name an
 // entry is written out under stays one plain name inside its folder,
-// whatever its table's stored extension.
->>>>>>> main
+// whatever its table's stored extension. Inputs of odd length keep their
+// data in a file-backed store, the rest in memory.
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <cstdint>
