@@ -64,6 +64,24 @@ TEST(BmpConvert, CachedSearchAgreesWithThePlainSearch)
     EXPECT_EQ(Pixels(ConvertToPalette(src, search)), Pixels(ConvertToPalettePlain(src, DefaultPalette)));
 }
 
+TEST(BmpConvert, CachedSearchAgreesOnPalettesFullOfTies)
+{
+    // Few distinct values, so that many entries repeat and many colours lie
+    // at equal distances from several entries.
+    QRandomGenerator rng(11);
+    for (int round = 0; round < 3; ++round) {
+        TAok_Palette pal{};
+        for (auto& e : pal)
+            e = {uint8_t(rng.bounded(4) * 85), uint8_t(rng.bounded(3) * 127), uint8_t(rng.bounded(5) * 63)};
+        TNearestColorSearch search(pal);
+        for (int r = 0; r < 256; r += 5)
+            for (int g = 0; g < 256; g += 3)
+                for (int b = 0; b < 256; b += 7)
+                    ASSERT_EQ(search.Find(qRgb(r, g, b)), NearestPaletteIndex(pal, qRgb(r, g, b)))
+                        << r << "," << g << "," << b;
+    }
+}
+
 TEST(BmpConvert, TiesGoToTheLowestIndex)
 {
     TAok_Palette pal{};
