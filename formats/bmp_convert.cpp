@@ -149,7 +149,13 @@ int NearestPaletteIndex(const TAok_Palette& pal, QRgb color)
 
 void TNearestColorSearch::TFree::operator()(uint16_t* p) const { std::free(p); }
 
-TNearestColorSearch::TNearestColorSearch(const TAok_Palette& pal) : FPalette(pal) {}
+TNearestColorSearch::TNearestColorSearch(const TAok_Palette& pal) : FPalette(pal)
+{
+    for (int i = 0; i < 256; ++i)
+        FSorted[i] = TEntry{pal[size_t(i)].G, pal[size_t(i)].R, pal[size_t(i)].B, i};
+    std::stable_sort(std::begin(FSorted), std::end(FSorted),
+                     [](const TEntry& a, const TEntry& b) { return a.G < b.G; });
+}
 
 TNearestColorSearch::~TNearestColorSearch() = default;
 
@@ -162,7 +168,40 @@ uint8_t TNearestColorSearch::Search(uint32_t key)
         if (!FTable)
             RaiseError(QStringLiteral("Not enough memory for the colour table of the nearest-colour search"));
     }
-    const int index = NearestPaletteIndex(FPalette, QRgb(key));
+    const int r = qRed(key);
+    const int g = qGreen(key);
+    const int b = qBlue(key);
+    // The first entry whose green is not below the colour's.
+    int up = int(std::lower_bound(std::begin(FSorted), std::end(FSorted), g,
+                                  [](const TEntry& e, int v) { return e.G < v; }) -
+                 std::begin(FSorted));
+    int down = up - 1;
+    int best = 256;
+    int bestDistance = 3 * 255 * 255 + 1;
+    auto consider = [&](const TEntry& e) {
+        const int dr = e.R - r;
+        const int dg = e.G - g;
+        const int db = e.B - b;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance || (d == bestDistance && e.Index < best)) {
+            bestDistance = d;
+            best = e.Index;
+        }
+    };
+    // An entry whose green alone is farther than the best distance can
+    // neither beat nor tie it; beyond it in the same direction all are
+    // farther still.
+    for (;;) {
+        const bool upOk = up < 256 && (FSorted[up].G - g) * (FSorted[up].G - g) <= bestDistance;
+        const bool downOk = down >= 0 && (g - FSorted[down].G) * (g - FSorted[down].G) <= bestDistance;
+        if (!upOk && !downOk)
+            break;
+        if (upOk)
+            consider(FSorted[up++]);
+        if (downOk)
+            consider(FSorted[down--]);
+    }
+    const int index = best;
     FTable[key] = uint16_t(index + 1);
     return uint8_t(index);
 }

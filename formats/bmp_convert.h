@@ -30,7 +30,9 @@ int NearestPaletteIndex(const TAok_Palette& pal, QRgb color);
 // The same answers as NearestPaletteIndex, each distinct colour searched
 // only once: answers are kept in a table of all 2^24 colours, allocated on
 // first use and zeroed lazily by the system, so a picture of few colours
-// costs few searches and a small one little memory.
+// costs few searches and a small one little memory. The search itself walks
+// the entries outward from the colour's green value and stops where green
+// alone is farther than the best match, which gives the same entry.
 class TNearestColorSearch
 {
 public:
@@ -59,6 +61,12 @@ private:
         void operator()(uint16_t* p) const;
     };
     TAok_Palette FPalette;
+    // The entries sorted by green (ties by index): green, red, blue, index.
+    struct TEntry
+    {
+        int G, R, B, Index;
+    };
+    TEntry FSorted[256];
     // Entry c holds index + 1 of colour c's answer, 0 while it is unknown.
     std::unique_ptr<uint16_t[], TFree> FTable;
 };
