@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QSet>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "formats/bmp_file.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr size_t kColorCount = size_t(1) << 24;
+constexpr int kCellSide = 16;
+constexpr int kCellCount = 16 * 16 * 16;
 
 [[noreturn]] void NotValid(const QString& why)
 {
@@ -149,15 +152,50 @@ int NearestPaletteIndex(const TAok_Palette& pal, QRgb color)
 
 void TNearestColorSearch::TFree::operator()(uint16_t* p) const { std::free(p); }
 
-TNearestColorSearch::TNearestColorSearch(const TAok_Palette& pal) : FPalette(pal)
+TNearestColorSearch::TNearestColorSearch(const TAok_Palette& pal)
+    : FPalette(pal), FCandidates(kCellCount), FCandidatesMade(kCellCount, false)
 {
-    for (int i = 0; i < 256; ++i)
-        FSorted[i] = TEntry{pal[size_t(i)].G, pal[size_t(i)].R, pal[size_t(i)].B, i};
-    std::stable_sort(std::begin(FSorted), std::end(FSorted),
-                     [](const TEntry& a, const TEntry& b) { return a.G < b.G; });
 }
 
 TNearestColorSearch::~TNearestColorSearch() = default;
+
+const std::vector<uint8_t>& TNearestColorSearch::Candidates(int cell)
+{
+    std::vector<uint8_t>& list = FCandidates[size_t(cell)];
+    if (FCandidatesMade[size_t(cell)])
+        return list;
+    const int lo[3] = {(cell >> 8) * kCellSide, ((cell >> 4) & 15) * kCellSide, (cell & 15) * kCellSide};
+    // Squared distances from an entry to the nearest and to the farthest
+    // colour of the cell, channel by channel.
+    auto nearFar = [&](const _tagRGB& e, int& nearD, int& farD) {
+        const int v[3] = {e.R, e.G, e.B};
+        nearD = farD = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int a = lo[k];
+            const int b = lo[k] + kCellSide - 1;
+            const int n = v[k] < a ? a - v[k] : v[k] > b ? v[k] - b : 0;
+            const int f = std::max(std::abs(v[k] - a), std::abs(v[k] - b));
+            nearD += n * n;
+            farD += f * f;
+        }
+    };
+    // Every colour of the cell has an entry within `bound`; an entry
+    // farther than that from the whole cell is never nearest, nor tied.
+    int bound = INT_MAX;
+    for (const _tagRGB& e : FPalette) {
+        int n = 0, f = 0;
+        nearFar(e, n, f);
+        bound = std::min(bound, f);
+    }
+    for (int i = 0; i < 256; ++i) {
+        int n = 0, f = 0;
+        nearFar(FPalette[size_t(i)], n, f);
+        if (n <= bound)
+            list.push_back(uint8_t(i));
+    }
+    FCandidatesMade[size_t(cell)] = true;
+    return list;
+}
 
 uint8_t TNearestColorSearch::Search(uint32_t key)
 {
@@ -171,39 +209,24 @@ uint8_t TNearestColorSearch::Search(uint32_t key)
     const int r = qRed(key);
     const int g = qGreen(key);
     const int b = qBlue(key);
-    // The first entry whose green is not below the colour's.
-    int up = int(std::lower_bound(std::begin(FSorted), std::end(FSorted), g,
-                                  [](const TEntry& e, int v) { return e.G < v; }) -
-                 std::begin(FSorted));
-    int down = up - 1;
-    int best = 256;
-    int bestDistance = 3 * 255 * 255 + 1;
-    auto consider = [&](const TEntry& e) {
-        const int dr = e.R - r;
-        const int dg = e.G - g;
-        const int db = e.B - b;
+    const int cell = (r / kCellSide) << 8 | (g / kCellSide) << 4 | (b / kCellSide);
+    int best = 0;
+    int bestDistance = INT_MAX;
+    // In index order with a strict test: of equal distances the lowest
+    // index, as the plain search.
+    for (const uint8_t i : Candidates(cell)) {
+        const _tagRGB& e = FPalette[i];
+        const int dr = int(e.R) - r;
+        const int dg = int(e.G) - g;
+        const int db = int(e.B) - b;
         const int d = dr * dr + dg * dg + db * db;
-        if (d < bestDistance || (d == bestDistance && e.Index < best)) {
+        if (d < bestDistance) {
             bestDistance = d;
-            best = e.Index;
+            best = i;
         }
-    };
-    // An entry whose green alone is farther than the best distance can
-    // neither beat nor tie it; beyond it in the same direction all are
-    // farther still.
-    for (;;) {
-        const bool upOk = up < 256 && (FSorted[up].G - g) * (FSorted[up].G - g) <= bestDistance;
-        const bool downOk = down >= 0 && (g - FSorted[down].G) * (g - FSorted[down].G) <= bestDistance;
-        if (!upOk && !downOk)
-            break;
-        if (upOk)
-            consider(FSorted[up++]);
-        if (downOk)
-            consider(FSorted[down--]);
     }
-    const int index = best;
-    FTable[key] = uint16_t(index + 1);
-    return uint8_t(index);
+    FTable[key] = uint16_t(best + 1);
+    return uint8_t(best);
 }
 
 QImage ConvertToPalette(const QImage& src, TNearestColorSearch& search)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "formats/palette.h"
 
@@ -30,9 +31,9 @@ int NearestPaletteIndex(const TAok_Palette& pal, QRgb color);
 // The same answers as NearestPaletteIndex, each distinct colour searched
 // only once: answers are kept in a table of all 2^24 colours, allocated on
 // first use and zeroed lazily by the system, so a picture of few colours
-// costs few searches and a small one little memory. The search itself walks
-// the entries outward from the colour's green value and stops where green
-// alone is farther than the best match, which gives the same entry.
+// costs few searches and a small one little memory. The search itself looks
+// only at the entries that can be nearest to some colour of the colour's
+// cell of 16 x 16 x 16 colours, which gives the same entry.
 class TNearestColorSearch
 {
 public:
@@ -61,12 +62,11 @@ private:
         void operator()(uint16_t* p) const;
     };
     TAok_Palette FPalette;
-    // The entries sorted by green (ties by index): green, red, blue, index.
-    struct TEntry
-    {
-        int G, R, B, Index;
-    };
-    TEntry FSorted[256];
+    // Per cell of 16 x 16 x 16 colours, made on first use: the entries,
+    // in index order, that some colour of the cell may have as nearest.
+    const std::vector<uint8_t>& Candidates(int cell);
+    std::vector<std::vector<uint8_t>> FCandidates;
+    std::vector<bool> FCandidatesMade;
     // Entry c holds index + 1 of colour c's answer, 0 while it is unknown.
     std::unique_ptr<uint16_t[], TFree> FTable;
 };
