@@ -187,6 +187,9 @@ TFramesCutJoiner::TFramesCutJoiner(QWidget* parent) : QDialog(parent)
 void TFramesCutJoiner::showEvent(QShowEvent* event)
 {
     LandLanguage();
+    // The margins start at 0, and the edits say so.
+    EditAddH->setText(QStringLiteral("0"));
+    EditAddW->setText(QStringLiteral("0"));
     SetAppendSize(0, 0);
     QDialog::showEvent(event);
 }

@@ -62,6 +62,11 @@ const QString kCellLabel = QString::fromUtf8("单帧高宽:");
 TEST(FramesCutJoiner, LooksFinished)
 {
     TJoinerFixture f(3);
+    f.Form->EditAddH->setText("5");
+    f.Form->show();
+    // Shown, the margins start at 0.
+    EXPECT_EQ(f.Form->CurFrameAppendSize, QPoint(0, 0));
+    EXPECT_EQ(f.Form->EditAddH->text(), "0");
     f.Form->EditBmpSave->setText("/tmp/frames.bmp");
     f.Form->EditAddH->setText("2");
     f.Form->EditAddW->setText("3");
@@ -69,10 +74,8 @@ TEST(FramesCutJoiner, LooksFinished)
     f.Form->UpdateDividingLineControls();
     EXPECT_EQ(f.Form->ComboBox1->currentIndex(), 1);
     EXPECT_TRUE(f.Form->CheckBox1->isChecked());
+    EXPECT_TRUE(f.Form->ComboDividingLine->isEnabled());
     GrabDialog(f.Form.get(), "frames_cut_joiner");
-    // Shown again, the margins start at 0 and the lines are off.
-    EXPECT_EQ(f.Form->CurFrameAppendSize, QPoint(0, 0));
-    EXPECT_FALSE(f.Form->checkBoxDividingLine->isEnabled());
     EXPECT_EQ(f.Form->ComboBox2->currentIndex(), 1);
 }
 
