@@ -223,6 +223,27 @@ TEST(FramesCutJoiner, AGridFinerThanTheBitmapAddsNothing)
     ExpectInStep(*f.Editor);
 }
 
+TEST(FramesCutJoiner, WhenTheFramesCannotBeDrawnAgainTheCutIsTakenBack)
+{
+    QTemporaryDir dir;
+    TJoinerFixture f(2);
+    // Frame 0 becomes one the editor cannot draw; its old bitmap stays.
+    QImage wide = BlockPicture(4096, 4097, 255, 0, 0, 0, 0, 9);
+    f.Editor->SlpFile->FrameReplace(0, wide, false, -1, 255, true);
+    QImage img(6, 4, QImage::Format_Indexed8);
+    img.setColorCount(256);
+    img.fill(3);
+    SaveBmp8(img, dir.filePath("grid.bmp"));
+    f.Form->EditBmpLoad->setText(dir.filePath("grid.bmp"));
+    f.Form->EditLineJioner->setText("1");
+    f.Form->EditRowJoiner->setText("2");
+    TBoxRecorder boxes;
+    EXPECT_FALSE(ErrorOf([&] { f.Form->BitBtn6Click(); }).isEmpty());
+    EXPECT_TRUE(boxes.Seen.empty());
+    EXPECT_EQ(f.Editor->SlpFile->Count(), 2);
+    ExpectInStep(*f.Editor);
+}
+
 TEST(FramesCutJoiner, ViewHandsOnlyTheBitmapToTheDesktop)
 {
     QTemporaryDir dir;
