@@ -13,6 +13,7 @@
 #include "dialog_test_util.h"
 #include "formats/bmp_file.h"
 #include "slp_editor/convert_form.h"
+#include "platform/app_paths.h"
 #include "slp_editor/slp_window_options.h"
 
 namespace {
@@ -164,4 +165,46 @@ TEST(ConvertForm, OpensFromTheEditorsMenu)
     });
     editor->actShowChangeBmp->trigger();
     EXPECT_TRUE(seen);
+}
+
+TEST(ConvertForm, TheChosenPaletteIsTheOutputsColourTable)
+{
+    CreateSLPWindowOptions();
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("exe/Palettes"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZP_TEST_DATA "/four_colors.pal"), dir.filePath("exe/Palettes/four.pal")));
+    QFile broken(dir.filePath("exe/Palettes/zbroken.pal"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a palette\n");
+    broken.close();
+    SetExeDirOverride(dir.filePath("exe"));
+    TConvertForm form;
+    SetExeDirOverride(QString());
+    ASSERT_EQ(form.ComboBox1->count(), 3);
+    EXPECT_EQ(form.ComboBox1->itemText(1), "four");
+    form.ComboBox1->setCurrentIndex(1);
+    form.ComboBox1Select();
+    const TAok_Palette four = form.PaletteSLP->Palette();
+    EXPECT_EQ(four[1], (_tagRGB{0, 255, 0}));
+    // A palette that does not load leaves the one before in force.
+    form.ComboBox1->setCurrentIndex(2);
+    EXPECT_THROW(form.ComboBox1Select(), TException);
+    EXPECT_EQ(form.PaletteSLP->Palette(), four);
+
+    const QString src = dir.filePath("in.bmp");
+    QImage rgb(3, 1, QImage::Format_RGB32);
+    rgb.setPixel(0, 0, qRgb(250, 5, 5));
+    rgb.setPixel(1, 0, qRgb(0, 0, 240));
+    rgb.setPixel(2, 0, qRgb(16, 32, 48));
+    ASSERT_TRUE(rgb.save(src, "BMP"));
+    form.ListBox1->addItem(src);
+    QDir().mkpath(dir.filePath("out"));
+    form.LabeledEdit1->setText(dir.filePath("out"));
+    TBoxRecorder boxes;
+    form.btnStartClick();
+    const QImage out = LoadBmp8(dir.filePath("out/in.bmp"));
+    EXPECT_EQ(out.colorTable(), PaletteToColorTable(four));
+    EXPECT_EQ(out.constScanLine(0)[0], 0);
+    EXPECT_EQ(out.constScanLine(0)[1], 2);
+    EXPECT_EQ(out.constScanLine(0)[2], 3);
 }

@@ -205,6 +205,49 @@ TEST(FramesCutJoiner, RefusalsChangeNothing)
     EXPECT_EQ(ErrorOf([&] { empty.Form->BitBtn3Click(); }), QString::fromUtf8("空白的列表.请先载入帧--在主窗口."));
 }
 
+TEST(FramesCutJoiner, CellsAreCutInRowOrderAndARimStaysInItsOwnFrame)
+{
+    QTemporaryDir dir;
+    TJoinerFixture f(0);
+    // 100 x 50 in 3 x 2 cells of 33 x 25 on background 0; cell 0 has a
+    // figure touching its right edge, cell k (k >= 1) a dot of index 40 + k.
+    QImage img(100, 50, QImage::Format_Indexed8);
+    img.setColorCount(256);
+    img.fill(0);
+    for (int y = 5; y < 20; ++y)
+        for (int x = 20; x < 33; ++x)
+            img.scanLine(y)[x] = 30;
+    for (int k = 1; k < 6; ++k)
+        img.scanLine((k / 3) * 25 + 12)[(k % 3) * 33 + 16] = uchar(40 + k);
+    img.scanLine(10)[99] = 77; // the column no cell uses
+    SaveBmp8(img, dir.filePath("grid.bmp"));
+    f.Form->EditBmpLoad->setText(dir.filePath("grid.bmp"));
+    f.Form->EditLineJioner->setText("2");
+    f.Form->EditRowJoiner->setText("3");
+    f.Form->ComboBox1->setCurrentIndex(0);
+    f.Form->ComboBox2->setCurrentIndex(1);
+    f.Form->CheckBox1->setChecked(true);
+    TBoxRecorder boxes;
+    f.Form->BitBtn6Click();
+    ASSERT_EQ(f.Editor->SlpFile->Count(), 6);
+    ExpectInStep(*f.Editor);
+    // The rim border grows the first frame only.
+    EXPECT_GT(f.Editor->SlpFile->Items(0)->FrameInfo().Width, 33);
+    for (int k = 1; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        const TfFrameInfo& info = f.Editor->SlpFile->Items(k)->FrameInfo();
+        EXPECT_EQ(info.Width, 33);
+        EXPECT_EQ(info.Height, 25);
+        const TListColorArray v = f.Editor->SlpFile->Draw(k);
+        EXPECT_EQ(v[12][16], 40 + k);
+        for (int y = 0; y < v.Count(); ++y)
+            for (int x = 0; x < v.Width(); ++x)
+                EXPECT_TRUE(v[y][x] < 0 || v[y][x] == 40 + k || v[y][x] == f.Editor->SlpFile->RimColor() ||
+                            (std::abs(x - 16) + std::abs(y - 12) <= 2))
+                    << x << "," << y << " " << v[y][x];
+    }
+}
+
 TEST(FramesCutJoiner, AGridFinerThanTheBitmapAddsNothing)
 {
     QTemporaryDir dir;
