@@ -14,8 +14,11 @@
 namespace {
 
 constexpr size_t kColorCount = size_t(1) << 24;
-constexpr int kCellSide = 16;
-constexpr int kCellCount = 16 * 16 * 16;
+// The nearest-colour search's cells: kCellSide colours along each channel.
+constexpr int kCellShift = 3;
+constexpr int kCellSide = 1 << kCellShift;
+constexpr int kCellsPerAxis = 256 >> kCellShift;
+constexpr int kCellCount = kCellsPerAxis * kCellsPerAxis * kCellsPerAxis;
 
 [[noreturn]] void NotValid(const QString& why)
 {
@@ -164,7 +167,8 @@ const std::vector<uint8_t>& TNearestColorSearch::Candidates(int cell)
     std::vector<uint8_t>& list = FCandidates[size_t(cell)];
     if (FCandidatesMade[size_t(cell)])
         return list;
-    const int lo[3] = {(cell >> 8) * kCellSide, ((cell >> 4) & 15) * kCellSide, (cell & 15) * kCellSide};
+    const int lo[3] = {cell / (kCellsPerAxis * kCellsPerAxis) * kCellSide, cell / kCellsPerAxis % kCellsPerAxis * kCellSide,
+                       cell % kCellsPerAxis * kCellSide};
     // Squared distances from an entry to the nearest and to the farthest
     // colour of the cell, channel by channel.
     auto nearFar = [&](const _tagRGB& e, int& nearD, int& farD) {
@@ -209,7 +213,7 @@ uint8_t TNearestColorSearch::Search(uint32_t key)
     const int r = qRed(key);
     const int g = qGreen(key);
     const int b = qBlue(key);
-    const int cell = (r / kCellSide) << 8 | (g / kCellSide) << 4 | (b / kCellSide);
+    const int cell = ((r >> kCellShift) * kCellsPerAxis + (g >> kCellShift)) * kCellsPerAxis + (b >> kCellShift);
     int best = 0;
     int bestDistance = INT_MAX;
     // In index order with a strict test: of equal distances the lowest
