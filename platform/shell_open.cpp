@@ -2,20 +2,30 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QUrl>
 
 #include "formats/bmp_file.h"
 
 namespace {
-
 TShellOpenHandler& Handler()
 {
     static TShellOpenHandler handler;
     return handler;
 }
-
 } // namespace
 
 void SetShellOpenHandler(TShellOpenHandler handler) { Handler() = std::move(handler); }
+
+bool ShellOpen(const QString& target)
+{
+    if (Handler())
+        return Handler()(target);
+    // A path is a file, whatever characters it holds; anything else must be
+    // a full address.
+    const QUrl url = QFileInfo(target).isAbsolute() ? QUrl::fromLocalFile(target)
+                                                    : QUrl(target, QUrl::StrictMode);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
 
 bool OpenBitmapWithAssociatedProgram(const QString& fileName)
 {
@@ -28,8 +38,5 @@ bool OpenBitmapWithAssociatedProgram(const QString& fileName)
     } catch (const std::exception&) {
         return false;
     }
-    const QUrl url = QUrl::fromLocalFile(path);
-    if (Handler())
-        return Handler()(url);
-    return QDesktopServices::openUrl(url);
+    return ShellOpen(path);
 }

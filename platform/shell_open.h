@@ -1,18 +1,20 @@
 #pragma once
-// Opening a bitmap file with the program the desktop associates with it.
-// Only a file that exists and reads as a Windows bitmap is handed on, and
-// only as a file URL: a name typed by the user can never start a program
-// of its own or reach a command line.
+// Opening a web address or a file with the program the desktop has chosen
+// for it (the browser, an image viewer). The desktop's own opener gets the
+// address as one argument; nothing goes through a shell.
 
 #include <QString>
-#include <QUrl>
 #include <functional>
 
-// Hands the bitmap to the desktop; false when the file is no readable
-// bitmap or the desktop could not open it.
+// False when the desktop could not open it.
+bool ShellOpen(const QString& target);
+
+// Opens a bitmap file the same way. Only a file that exists and reads as a
+// Windows bitmap is handed on, by its full path, so a name typed by the
+// user can never start a program of its own. False when the file is no
+// readable bitmap or the desktop could not open it.
 bool OpenBitmapWithAssociatedProgram(const QString& fileName);
 
-// Tests replace the desktop's opener (it gets the file URL); an empty
-// function restores the real one.
-using TShellOpenHandler = std::function<bool(const QUrl&)>;
+// Tests replace the opener; an empty handler restores it.
+using TShellOpenHandler = std::function<bool(const QString& target)>;
 void SetShellOpenHandler(TShellOpenHandler handler);

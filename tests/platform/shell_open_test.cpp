@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QString>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -14,10 +15,10 @@ namespace {
 
 struct TOpenRecorder
 {
-    std::vector<QUrl> Seen;
+    std::vector<QString> Seen;
     TOpenRecorder()
     {
-        SetShellOpenHandler([this](const QUrl& u) {
+        SetShellOpenHandler([this](const QString& u) {
             Seen.push_back(u);
             return true;
         });
@@ -27,7 +28,7 @@ struct TOpenRecorder
 
 } // namespace
 
-TEST(ShellOpen, OpensABitmapAsAFileUrl)
+TEST(ShellOpenBitmap, OpensABitmapByItsFullPath)
 {
     QTemporaryDir dir;
     QImage img(2, 2, QImage::Format_Indexed8);
@@ -38,11 +39,10 @@ TEST(ShellOpen, OpensABitmapAsAFileUrl)
     TOpenRecorder rec;
     EXPECT_TRUE(OpenBitmapWithAssociatedProgram(path));
     ASSERT_EQ(rec.Seen.size(), 1u);
-    EXPECT_TRUE(rec.Seen[0].isLocalFile());
-    EXPECT_EQ(rec.Seen[0].toLocalFile(), path);
+    EXPECT_EQ(rec.Seen[0], path);
 }
 
-TEST(ShellOpen, RefusesAnythingButABitmap)
+TEST(ShellOpenBitmap, RefusesAnythingButABitmap)
 {
     QTemporaryDir dir;
     TOpenRecorder rec;

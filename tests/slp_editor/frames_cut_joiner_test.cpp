@@ -291,8 +291,8 @@ TEST(FramesCutJoiner, ViewHandsOnlyTheBitmapToTheDesktop)
 {
     QTemporaryDir dir;
     TJoinerFixture f(1);
-    std::vector<QUrl> opened;
-    SetShellOpenHandler([&](const QUrl& u) {
+    std::vector<QString> opened;
+    SetShellOpenHandler([&](const QString& u) {
         opened.push_back(u);
         return true;
     });
@@ -305,7 +305,7 @@ TEST(FramesCutJoiner, ViewHandsOnlyTheBitmapToTheDesktop)
     f.Form->EditBmpLoad->setText(" " + dir.filePath("v.bmp") + " ");
     f.Form->BitBtn1Click();
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].toLocalFile(), dir.filePath("v.bmp"));
+    EXPECT_EQ(opened[0], QFileInfo(dir.filePath("v.bmp")).canonicalFilePath());
     // The edit keeps what was typed.
     EXPECT_TRUE(f.Form->EditBmpLoad->text().startsWith(' '));
     SetShellOpenHandler({});
