@@ -265,6 +265,17 @@ void TDrsFile::LoadFromStream(QIODevice& S)
     // whole load succeeded, so a bad file leaves the open one as it was.
     TDrsFile fresh(FEnvironment);
     const qint64 size = S.isSequential() ? 0 : std::max<qint64>(S.size(), 0);
+    // The header is looked at before anything is copied: a file of another
+    // kind, however large, gives the empty archive at the cost of one read.
+    if (!S.isSequential() && size >= kSwbgHeaderSize && S.seek(0)) {
+        const QByteArray head = S.read(kSwbgHeaderSize);
+        const auto* h = reinterpret_cast<const uint8_t*>(head.constData());
+        if (head.size() == kSwbgHeaderSize && !HeaderIs(h, kAoeLayout) && !HeaderIs(h, kSwbgLayout)) {
+            fresh.FHandle = TDrsStore::Create(FEnvironment, 0);
+            SwapContent(fresh);
+            return;
+        }
+    }
     fresh.FHandle = TDrsStore::Create(FEnvironment, uint64_t(size));
     fresh.FHandle->AddData(S);
     fresh.ReadIndex();

@@ -108,7 +108,7 @@ void ExportFramesOwnSize(TSlpFile& slp, const std::vector<TExportFrame>& frames,
         // A bitmap file has at least one pixel.
         QImage bmp = NewIndexedBitmap(std::max(info.Width, 1), std::max(info.Height, 1), colors);
         DrawOwnSizeFrame(bmp, slp, f.Index, BgIdx);
-        SaveBmp8(bmp, ExportBmpFileName(Dir, f.Index, base));
+        SaveBmp8(bmp, ExportBmpFileName(Dir, f.Index, base), TSaveMode::Batch);
     }
 }
 
@@ -120,6 +120,6 @@ void ExportFramesAligned(TSlpFile& slp, const std::vector<TExportFrame>& frames,
     QImage canvas = NewIndexedBitmap(int(place.Width), int(place.Height), slp.CreatePaletteHandle());
     for (const TExportFrame& f : frames) {
         DrawCanvasFrame(canvas, place, slp, f, BgIdx);
-        SaveBmp8(canvas, ExportBmpFileName(Dir, f.Index, base));
+        SaveBmp8(canvas, ExportBmpFileName(Dir, f.Index, base), TSaveMode::Batch);
     }
 }

@@ -30,6 +30,7 @@
 #include <memory>
 
 #include "formats/slp_file.h"
+#include "ui/dialog_file.h"
 
 class QAction;
 class QActionGroup;
@@ -64,22 +65,6 @@ struct TMouseAdjust
     // must not wrap.
     int64_t DownX = 0;
     int64_t DownY = 0;
-};
-
-// A file dialog of the window: its filter, default extension and the file
-// name it last held (preset from the settings, written back to them).
-struct TDialogFile
-{
-    // Entries as description|pattern pairs, e.g. "SLP File(*.slp)|*.slp".
-    QString Filter;
-    QString DefaultExt;
-    QString FileName;
-    int FilterIndex = 1; // 1-based, as the description|pattern pairs count
-
-    // Shows the dialog; false when cancelled. On OK FileName and
-    // FilterIndex hold the choice.
-    bool ExecuteOpen(QWidget* parent);
-    bool ExecuteSave(QWidget* parent);
 };
 
 // The display: shows the window's off-screen picture and hands mouse

@@ -60,8 +60,10 @@ constexpr TSwatchStyle kColorListStyle{15, 2, false, false};
 TFramesCutJoiner::TFramesCutJoiner(QWidget* parent) : QDialog(parent)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    SaveDialog1 = TDialogFile{QStringLiteral("bitmap file(*.bmp)|*.bmp"), QStringLiteral(".bmp"), QString()};
-    OpenDialog1 = TDialogFile{QStringLiteral("bmp file(*.bmp)|*.bmp"), QStringLiteral(".bmp"), QString()};
+    SaveDialog1.Filter = QStringLiteral("bitmap file(*.bmp)|*.bmp");
+    SaveDialog1.DefaultExt = QStringLiteral(".bmp");
+    OpenDialog1.Filter = QStringLiteral("bmp file(*.bmp)|*.bmp");
+    OpenDialog1.DefaultExt = QStringLiteral(".bmp");
     if (SLPWindowOptions) {
         SaveDialog1.FileName = SLPWindowOptions->FramesCutJoiner_SaveBmpFileName();
         OpenDialog1.FileName = SLPWindowOptions->FramesCutJoiner_OpenBmpFileName();

@@ -58,10 +58,14 @@ TTerrainManagerForm::TTerrainManagerForm(QWidget* parent) : QDialog(parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     const QString slpFilter = QStringLiteral("SLP File(*.slp)|*.slp");
     const QString bmpFilter = QStringLiteral("Bitmap File(*.bmp)|*.bmp");
-    OpenDialog1 = TDialogFile{slpFilter, QStringLiteral(".slp"), QString()};
-    SaveDialog1 = TDialogFile{bmpFilter, QStringLiteral(".bmp"), QString()};
-    OpenDialog2 = TDialogFile{bmpFilter, QStringLiteral(".bmp"), QString()};
-    SaveDialog2 = TDialogFile{slpFilter, QStringLiteral(".slp"), QString()};
+    OpenDialog1.Filter = slpFilter;
+    OpenDialog1.DefaultExt = QStringLiteral(".slp");
+    SaveDialog1.Filter = bmpFilter;
+    SaveDialog1.DefaultExt = QStringLiteral(".bmp");
+    OpenDialog2.Filter = bmpFilter;
+    OpenDialog2.DefaultExt = QStringLiteral(".bmp");
+    SaveDialog2.Filter = slpFilter;
+    SaveDialog2.DefaultExt = QStringLiteral(".slp");
     if (SLPWindowOptions) {
         OpenDialog1.FileName = SLPWindowOptions->TerrainOpenSLPFileName();
         SaveDialog1.FileName = SLPWindowOptions->TerrainSaveBMPFileName();

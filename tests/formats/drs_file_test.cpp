@@ -185,6 +185,7 @@ TEST_F(DrsFileTest, UnknownArchiveLoadsEmptyAndSavesTheAoeHeader)
     EXPECT_EQ(drs.FileType(), dftUNKOWN);
     EXPECT_EQ(drs.Count(), 0);
     EXPECT_TRUE(drs.IsHandleAlloc());
+    EXPECT_EQ(drs.Handle()->Size(), 0u); // the header said enough: nothing was copied
     EXPECT_EQ(Save(drs), Build(dftAOE, {}));
 }
 
