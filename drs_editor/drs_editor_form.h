@@ -1,7 +1,55 @@
 #pragma once
-// The DRS Editor's main window.
+// The DRS Editor's main window: one open archive, its table list and entry
+// list, the notes of an annotation file, the preview of the chosen entry and
+// the document commands.
+//
+// The entry list is a model over the open archive (TDrsEntryListModel): it
+// keeps no copy of the entries, so an archive of any size fills, scrolls and
+// searches at once. Row r of the list is the entry of global index
+// FirstIndexOfTable(CurTable) + r.
+//
+// The window is split by topic over several files:
+//   drs_editor_form.cpp          creation, first show, closing, drop
+//   drs_editor_form_layout.cpp   components, actions, menus, tool bar, captions
+//   drs_editor_form_file.cpp     the document: new, open, save, recent files,
+//                                the command line
+//   drs_editor_form_lists.cpp    table list, entry list, go to ID, search
+//   drs_editor_form_settings.cpp the settings file, annotation and palette lists
+//   drs_editor_form_edit.cpp     archive editing operations
+//   drs_editor_form_preview.cpp  entry previews, data editors, SLP list window
 
 #include <QMainWindow>
+#include <QList>
+#include <QStringList>
+#include <memory>
+
+#include "formats/drs_file.h"
+#include "formats/palette_folder.h"
+#include "ui/dialog_file.h"
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QSplitter;
+class QStatusBar;
+class QTableView;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+class TBmpList;
+class TCustomCsvFile;
+class TDrsEntryListModel;
+class TDrsTableListModel;
+class TMiniBassPlayer;
+class TSlpFile;
 
 class TDrsEditorForm : public QMainWindow
 {
@@ -9,4 +57,239 @@ class TDrsEditorForm : public QMainWindow
 public:
     explicit TDrsEditorForm(QWidget* parent = nullptr);
     ~TDrsEditorForm() override;
+
+    // ---- The document and what the window holds ----
+    QStringList HotMenuItemSL;               // recent files, newest first, at most ten
+    bool BassIsInit = false;                 // the audio device started
+    std::unique_ptr<TMiniBassPlayer> MusicPlayer; // absent without audio
+    std::unique_ptr<TBmpList> BmpList;       // the previewed sprite's frames
+    std::unique_ptr<TSlpFile> SlpFile;       // the previewed sprite
+    std::unique_ptr<TCustomCsvFile> CsvFile; // notes of the chosen annotation file
+    std::unique_ptr<TDrsFile> DrsFile;       // the open archive
+    int CurTable = -1;                       // table of the entry list; -1 all
+    bool FileChanged = false;
+    QString CurFileName;                     // empty for a never-saved archive
+    int SlpRenderTag = 2;                    // preview speed step 0..2
+
+    // The annotation files of the "csvs" folder (file names, item k + 1 of
+    // csvCombo) and the palette choices (item k of comboPalette).
+    QStringList CsvFileNames;
+    QList<TPaletteChoice> PaletteChoices;
+
+    // ---- Components ----
+    QMenu* F1 = nullptr;                 // File
+    QMenu* E1 = nullptr;                 // Edit
+    QMenu* N1 = nullptr;                 // View
+    QMenu* N10 = nullptr;                // Tools
+    QMenu* N2 = nullptr;                 // Help
+    QMenu* MenuItem_HotFile = nullptr;   // File > recent files
+    QMenu* DropDownMenu = nullptr;       // recent files under the open button
+    QMenu* PopupMenu_ListBox = nullptr;  // context menu of the table list
+    QMenu* PopupMenu_ListView = nullptr; // context menu of the entry list
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* ToolButton_Open = nullptr;
+
+    QSplitter* SplitterMain = nullptr;  // left area | right panel
+    QSplitter* SplitterLeft = nullptr;  // table list / entry list
+    QListView* ListBoxTable = nullptr;
+    TDrsTableListModel* TableModel = nullptr;
+    QTableView* ListView = nullptr;
+    TDrsEntryListModel* EntryModel = nullptr;
+
+    QWidget* Panel1 = nullptr;          // the right panel
+    QLabel* Label4 = nullptr;           // over csvCombo
+    QComboBox* csvCombo = nullptr;
+    QLabel* Label5 = nullptr;           // over Edit_Search
+    QLineEdit* Edit_Search = nullptr;
+    QToolButton* BitBtn3 = nullptr;     // search down
+    QToolButton* BitBtn4 = nullptr;     // search up
+    QLabel* Label3 = nullptr;           // over edit_gotoID
+    QLineEdit* edit_gotoID = nullptr;
+    QToolButton* BitBtn2 = nullptr;     // go
+    QLabel* Label2 = nullptr;           // over Edit_ChangeID
+    QLineEdit* Edit_ChangeID = nullptr;
+    QToolButton* BitBtn1 = nullptr;     // change ID
+    // Hosts the preview panel shown; its layout is PanelShowDataLayout.
+    QWidget* PanelShowData = nullptr;
+    QVBoxLayout* PanelShowDataLayout = nullptr;
+
+    // The three preview panels, made here hidden and unparented into
+    // PanelShowData; the preview code shows one at a time. PanelSLP's
+    // layout holds the palette and speed rows, then a place for the paint
+    // box (PanelSLPLayout->insertWidget(kPanelSLPPaintBoxAt, ...)), then
+    // the frame-count label.
+    QWidget* PanelSLP = nullptr;
+    QVBoxLayout* PanelSLPLayout = nullptr;
+    static constexpr int kPanelSLPPaintBoxAt = 2;
+    QLabel* Label1 = nullptr;           // over comboPalette
+    QComboBox* comboPalette = nullptr;
+    QLabel* Label6 = nullptr;           // over TrackBar2
+    QSlider* TrackBar2 = nullptr;       // speed 0..2
+    QLabel* labelShowFrameCount = nullptr;
+    QWidget* PanelBin = nullptr;
+    QPushButton* btn_EditData = nullptr;
+    QPlainTextEdit* Memo_ShowBin = nullptr;
+    QWidget* PanelWAV = nullptr;
+    QToolButton* ButtonMusicPlay = nullptr;
+    QToolButton* ButtonMusicPause = nullptr;
+    QToolButton* ButtonMusicStop = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanels[3] = {};       // header flavour, (empty), file name
+
+    TDialogFile OpenDialog1;            // archive to open
+    TDialogFile SaveDialog1;            // archive to save; filter 1 AOE, 2 SWBG
+    TDialogFile OpenDialog_AddReplaceData;
+
+    // ---- Actions ----
+    QAction* atNew = nullptr;
+    QAction* atOpen = nullptr;
+    QAction* atSave = nullptr;
+    QAction* atSaveAs = nullptr;
+    QAction* atExit = nullptr;
+    QAction* atAdd = nullptr;
+    QAction* atDelete = nullptr;
+    QAction* atReplace = nullptr;
+    QAction* atExtract = nullptr;
+    QAction* atSelectAll = nullptr;
+    QAction* atClear = nullptr;
+    QAction* atAddTable = nullptr;
+    QAction* atEditTable = nullptr;
+    QAction* atDeleteTable = nullptr;
+    QAction* atViewListRich = nullptr;
+    QAction* atAutoPlay = nullptr;
+    QAction* atCustomPlay = nullptr;
+    QActionGroup* PlayModeGroup = nullptr;
+    QAction* atCreateAndShowPaletteForm = nullptr;
+    QAction* atShowAbout = nullptr;
+    QAction* atSearchDown = nullptr;
+    QAction* atSearchUp = nullptr;
+    QAction* atGo = nullptr;
+    QAction* atChangeID = nullptr;
+    QAction* atBeginSelectCSV_InCombo = nullptr;
+    QAction* atFocusToSearchEdit = nullptr;
+    QAction* atFocusToGoIDEdit = nullptr;
+    QAction* atFocusToChangeIDEdit = nullptr;
+    QAction* atMusicPlay = nullptr;
+    QAction* atMusicPause = nullptr;
+    QAction* atMusicStop = nullptr;
+
+    // ---- The document (drs_editor_form_file.cpp) ----
+    // Asks whether to save unsaved changes; returns to let the caller go
+    // on, or ends the caller's operation with the silent abort (also when
+    // Yes led to a save-as dialog that was cancelled).
+    void CheckSave();
+    void DoNew();
+    // Opens the archive of file s. The file is read into an archive of its
+    // own first: a file that fails, or whose header is of neither flavour,
+    // leaves the open archive, its name and its changed state as they were.
+    void DoLoadFile(const QString& s);
+    // False when the save-as dialog was cancelled.
+    bool DoSave();
+    void DoSaveAs(const QString& s);
+    bool DoQuerySaveAs();
+    bool QuerySaveFileName(QString& FileName, TDrsFileType& FileType);
+    void SetFileType(TDrsFileType Typ);
+    void UpdateFileTypeStatus();
+    void SetCurFileName(const QString& s);
+    // Every change of the archive ends with this.
+    void SetFileChanged();
+    void LoadFromCommandLine();
+    // The first of args[1..] that names an existing ".drs" file, or empty.
+    static QString FindCommandLineFile(const QStringList& args);
+    static bool HasDrsExtension(const QString& path);
+    void AddRecentFile(const QString& FileName);
+    void RebuildRecentMenu();
+    void RecentFileClick(int Index);
+    // Files dropped on the window; only the first counts.
+    void DropFiles(const QStringList& files);
+
+    void atNewExecute();
+    void atOpenExecute();
+    void atSaveExecute();
+    void atSaveAsExecute();
+    void atExitExecute();
+    void atShowAboutExecute();
+
+    // ---- Table list and entry list (drs_editor_form_lists.cpp) ----
+    void ClearTableList();
+    void RefreshTableList();
+    void ListBoxTableClick();
+    // Shows table Index (-1: all); false when nothing changed.
+    bool ReSetTableIndex(int Index);
+    void ClearListView();
+    void RefreshListView();
+    void FillListView();
+    int FirstIndexOfTable(int t) const;
+    // The global index of a row of the entry list, or -1.
+    int GlobalIndexOfRow(int row) const;
+    // The first selected row, or -1.
+    int CurrentRow() const;
+    // The selected rows, ascending.
+    QList<int> SelectedRows() const;
+    // Makes the row the one selected and focused row and scrolls to it.
+    void SelectSingleRow(int row);
+    static QString FormatSizeKB(uint32_t size);
+    void atSelectAllExecute();
+    void DoGo();
+    void CheckSearchText();
+    void DoSearchDown();
+    void DoSearchUp();
+    [[noreturn]] void RaiseStringNotFound(const QString& s);
+    static QString GetCsvsFolder();
+    void csvComboChange();
+
+    // ---- Settings, notes, palettes, captions (drs_editor_form_settings.cpp) ----
+    static QString SettingsFileName();
+    void LoadSettings();
+    void SaveSettings();
+    void LandLanguage();
+    static void ListCsvFiles(QStringList& List, const QString& Dir);
+    void FillCsvCombo();
+    void LoadCsvFromCombo();
+    void UpdateNotes();
+    void FillMainPaletteCombo();
+    void LoadPalette(int Index);
+    int GetMinRightPanelWidth() const;
+    void SetOpenDrsFileName(const QString& s) { OpenDialog1.FileName = s; }
+    void SetOpenAnyFileName(const QString& s) { OpenDialog_AddReplaceData.FileName = s; }
+
+    bool FormShown() const { return FShown; }
+
+    // ==== Archive editing operations (drs_editor_form_edit.cpp) ====
+    // Connects atAdd, atDelete, atReplace, atExtract, atClear, atAddTable,
+    // atEditTable, atDeleteTable, atChangeID and Enter in Edit_ChangeID.
+    void InitEditActions();
+    // ---- editing: members and slots of drs_editor_form_edit.cpp go here ----
+
+    // ==== Entry previews (drs_editor_form_preview.cpp) ====
+    // Connects atViewListRich, atAutoPlay, atCustomPlay,
+    // atCreateAndShowPaletteForm, atMusicPlay, atMusicPause, atMusicStop,
+    // TrackBar2, btn_EditData and the entry list's selection and double
+    // click; creates the preview timers and the paint box.
+    void InitPreviewActions();
+    // Renders the previewed sprite's frames again (after a palette change).
+    void RenderSlpFrames();
+    // ---- previews: members and slots of drs_editor_form_preview.cpp go here ----
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateLeftArea();
+    void CreateRightPanel();
+    void CreatePreviewPanels();
+    void CreateStatusBar();
+    void FormShow();
+
+    bool FShown = false;
+    bool FFillingTableList = false; // a programmatic selection is no click
+    int FPaletteInUse = 0;          // palette combo item the sprite holds
 };
