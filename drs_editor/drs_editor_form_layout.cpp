@@ -264,6 +264,11 @@ void TDrsEditorForm::CreateLeftArea()
     ListView->setColumnWidth(TDrsEntryListModel::colTable, 80);
     ListView->setColumnWidth(TDrsEntryListModel::colSize, 90);
     ListView->setColumnWidth(TDrsEntryListModel::colNote, 225);
+    // The selection stays visible while the list has no focus.
+    QPalette pal = ListView->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
+    ListView->setPalette(pal);
     ListView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu_ListView->popup(ListView->viewport()->mapToGlobal(p)); });

@@ -296,3 +296,57 @@ TEST(DrsEditorForm, WindowGrab)
     QCoreApplication::processEvents();
     form->grab().save("grab-drs-editor.png");
 }
+
+TEST(DrsEditorForm, WorksWithoutSoundWhenTheAudioDeviceDoesNotStart)
+{
+    TDrsEditorEnv env;
+    {
+        auto form = env.MakeForm();
+        EXPECT_TRUE(form->BassIsInit);
+        EXPECT_TRUE(form->MusicPlayer);
+        EXPECT_TRUE(env.Boxes.Seen.empty());
+    }
+    const bool hadDriver = qEnvironmentVariableIsSet("SDL_AUDIODRIVER");
+    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    auto form = env.MakeForm();
+    if (hadDriver)
+        qputenv("SDL_AUDIODRIVER", driver);
+    else
+        qunsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(form->BassIsInit);
+    EXPECT_FALSE(form->MusicPlayer);
+    ASSERT_EQ(env.Boxes.Seen.size(), 1u);
+    EXPECT_EQ(env.Boxes.Seen[0].Text, QStringLiteral("Cant not initialize the Bass.dll."));
+    EXPECT_EQ(env.Boxes.Seen[0].Icon, QMessageBox::Critical);
+    form->DoLoadFile(env.Write("t.drs", Build(dftAOE, ThreeTables(), true)));
+    EXPECT_EQ(form->EntryModel->rowCount(), 5);
+}
+
+// The program ends with its main window, also while another window of it
+// is open; a close that is cancelled ends nothing.
+TEST(DrsEditorForm, ClosingTheMainWindowEndsTheProgram)
+{
+    TDrsEditorEnv env;
+    auto form = env.MakeForm();
+    QWidget other;
+    other.show();
+    bool timedOut = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        form->SetFileChanged();
+        env.Boxes.Answer = QMessageBox::Cancel;
+        form->close();
+        EXPECT_TRUE(form->isVisible());
+        env.Boxes.Answer = QMessageBox::No;
+        form->close();
+    });
+    QTimer::singleShot(5000, &other, [&] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    QApplication::exec();
+    EXPECT_FALSE(timedOut);
+    EXPECT_FALSE(form->isVisible());
+    // Ending the program closes its other windows too.
+    EXPECT_FALSE(other.isVisible());
+}
