@@ -74,7 +74,14 @@ void TTextEditorForm::LandLanguage()
     atExit->setText(GetLangText(229, QString::fromUtf8("退出(&X)")));
 }
 
-void TTextEditorForm::LoadFromString(const QString& s) { Memo1->setPlainText(SplitTextLines(s).join(u'\n')); }
+void TTextEditorForm::LoadFromString(const QString& s)
+{
+    // Breaks of any kind become one; empty lines at the end stay.
+    QString t = s;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    Memo1->setPlainText(t);
+}
 
 QString TTextEditorForm::Text() const { return Memo1->toPlainText(); }
 

@@ -80,7 +80,8 @@ QByteArray EncodeStoredText(const TStoredText& like, const QString& text)
     if (lines == like.Lines)
         return like.Bytes;
     QString joined = lines.join(like.LineBreak);
-    if (like.FinalBreak && !lines.isEmpty())
+    // An empty last line exists only when a break follows it.
+    if (!lines.isEmpty() && (like.FinalBreak || lines.last().isEmpty()))
         joined += like.LineBreak;
     switch (like.Encoding) {
     case encUtf8:

@@ -25,8 +25,15 @@ struct TStoredText
     QString LineBreak = QStringLiteral("\r\n"); // the first break of the text, CR LF when it has none
     bool FinalBreak = false;                // the last line is followed by a break
     QStringList Lines;                      // the text's lines, without breaks
-    // The lines joined by "\n", as an edit control holds them.
-    QString Text() const { return Lines.join(QLatin1Char('\n')); }
+    // The lines joined by "\n", as an edit control holds them; an empty
+    // last line keeps its break, so that splitting the text gives Lines.
+    QString Text() const
+    {
+        QString t = Lines.join(QLatin1Char('\n'));
+        if (!Lines.isEmpty() && Lines.last().isEmpty())
+            t += QLatin1Char('\n');
+        return t;
+    }
 };
 
 // Decodes stored bytes: a byte-order mark names UTF-8 or UTF-16; without one,

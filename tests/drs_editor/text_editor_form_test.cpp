@@ -28,19 +28,27 @@ void WriteAll(const QString& name, const QByteArray& b)
 
 TEST(TextEditorForm, ReturnWithoutChangesKeepsTheText)
 {
-    const TStoredText stored = DecodeStoredText(QByteArray("one\rtwo\nthree\r\n\xD6\xD0"));
-    QString data = stored.Text();
-    bool ok = false;
-    WhenModal<TTextEditorForm>([](TTextEditorForm* f) {
-        EXPECT_EQ(f->windowTitle(), "Simple Text Editor");
-        EXPECT_EQ(f->atSaveAndResult->text(), QString::fromUtf8("返回并保存"));
-        Grab(f, "text-editor");
-        f->atSaveAndResult->trigger();
-    });
-    EditTextModal(data, ok);
-    EXPECT_TRUE(ok);
-    // The entry's bytes, encoding and breaks come back as they were.
-    EXPECT_EQ(EncodeStoredText(stored, data), stored.Bytes);
+    const QByteArray cases[] = {QByteArray("one\rtwo\nthree\r\n\xD6\xD0"), QByteArray("a\r\n\r\n\r\n"),
+                                QByteArray("\n\nb")};
+    bool grabbed = false;
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const TStoredText stored = DecodeStoredText(bytes);
+        QString data = stored.Text();
+        bool ok = false;
+        WhenModal<TTextEditorForm>([&](TTextEditorForm* f) {
+            EXPECT_EQ(f->windowTitle(), "Simple Text Editor");
+            EXPECT_EQ(f->atSaveAndResult->text(), QString::fromUtf8("返回并保存"));
+            if (!grabbed)
+                Grab(f, "text-editor");
+            grabbed = true;
+            f->atSaveAndResult->trigger();
+        });
+        EditTextModal(data, ok);
+        EXPECT_TRUE(ok);
+        // The entry's bytes, encoding and breaks come back as they were.
+        EXPECT_EQ(EncodeStoredText(stored, data), stored.Bytes);
+    }
 }
 
 TEST(TextEditorForm, ExitAfterEditingLeavesTheData)

@@ -13,13 +13,20 @@ TEST(StoredText, UnchangedTextKeepsItsBytes)
         QByteArray("\xFF\xFE" "a\0\n\0b\0", 8),
         QByteArray("\xD6\xD0\xCE\xC4\r\n"), // GBK
         QByteArray(),
+        // Empty last lines.
+        QByteArray("a\n\n"),
+        QByteArray("\n"),
+        QByteArray("\r\n\r\n"),
+        QByteArray("4\r\n\r"),
+        QByteArray("J\x05\0\0\0PAL\r\n0100\0\n\x14\r\n255 0:0\r\n0 255 JAS\x03-PAL\r\n01000\r\n4\r\n\r", 55),
     };
     for (const QByteArray& b : cases) {
         SCOPED_TRACE(b.toHex().toStdString());
         const TStoredText t = DecodeStoredText(b);
         EXPECT_EQ(EncodeStoredText(t, t.Text()), b);
         // The same lines with other breaks are the same text.
-        QString crlf = t.Lines.join("\r\n");
+        QString crlf = t.Text();
+        crlf.replace("\n", "\r\n");
         EXPECT_EQ(EncodeStoredText(t, crlf), b);
     }
 }
@@ -63,6 +70,10 @@ TEST(StoredText, AnEditIsWrittenInTheOriginalEncodingAndBreaks)
     // UTF-8 with its mark.
     t = DecodeStoredText("\xEF\xBB\xBFx\r\ny");
     EXPECT_EQ(EncodeStoredText(t, QString::fromUtf8("é\ny")), QByteArray("\xEF\xBB\xBF\xC3\xA9\r\ny"));
+    // An empty last line added to text without a final break gets one.
+    t = DecodeStoredText("a\nb");
+    EXPECT_EQ(EncodeStoredText(t, "a\nb\n\n"), QByteArray("a\nb\n\n"));
+    EXPECT_EQ(DecodeStoredText("a\nb\n\n").Lines, (QStringList{"a", "b", ""}));
     // Text without breaks gets CR LF; characters GBK lacks become "?".
     t = DecodeStoredText("abc");
     EXPECT_EQ(EncodeStoredText(t, QString::fromUtf8("a\nก😀")), QByteArray("a\r\n??"));
