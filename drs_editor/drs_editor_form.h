@@ -377,6 +377,20 @@ public:
     void atCreateAndShowPaletteFormExecute();
 
 private:
+    // Connections of the list's selection to the previews. Declared after
+    // the sprite, bitmaps and player, so they go first when the window is
+    // destroyed: a selection change while the views are torn down no longer
+    // reaches the previews.
+    struct TPreviewConnections
+    {
+        QList<QMetaObject::Connection> List;
+        ~TPreviewConnections()
+        {
+            for (const QMetaObject::Connection& c : List)
+                QObject::disconnect(c);
+        }
+    };
+    TPreviewConnections FPreviewConnections;
     // The frame the paint box shows; -1 before any.
     int FPaintFrame = -1;
     // Positions of the sound bar are the sound's bytes shifted right by

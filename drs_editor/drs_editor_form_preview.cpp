@@ -150,7 +150,7 @@ void TDrsEditorForm::InitPreviewActions()
     connect(btn_EditData, &QPushButton::clicked, this, Guarded(this, &TDrsEditorForm::btn_EditDataClick));
 
     // The list's selection: each row that became selected or deselected.
-    connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    FPreviewConnections.List << connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
                 Guard([&] {
                     QList<int> on, off;
@@ -166,7 +166,8 @@ void TDrsEditorForm::InitPreviewActions()
                         ListViewSelectItem(r, true);
                 });
             });
-    connect(ListView, &QAbstractItemView::doubleClicked, this, Guarded(this, &TDrsEditorForm::ListViewDblClick));
+    FPreviewConnections.List << connect(ListView, &QAbstractItemView::doubleClicked, this,
+                                        Guarded(this, &TDrsEditorForm::ListViewDblClick));
     // A click on the empty part of the list clears the selection; the
     // release comes after the view has done so.
     new TEventHook(ListView->viewport(), QEvent::MouseButtonRelease,
