@@ -118,8 +118,9 @@ public:
     QWidget* PanelShowData = nullptr;
     QVBoxLayout* PanelShowDataLayout = nullptr;
 
-    // The three preview panels, made here hidden and unparented into
-    // PanelShowData; the preview code shows one at a time. PanelSLP's
+    // The three preview panels, made here hidden: children of PanelShowData
+    // but not yet in its layout; the preview code puts the one it shows
+    // into PanelShowDataLayout. PanelSLP's
     // layout holds the palette and speed rows, then a place for the paint
     // box (PanelSLPLayout->insertWidget(kPanelSLPPaintBoxAt, ...)), then
     // the frame-count label.

@@ -64,12 +64,16 @@ void TDrsEditorForm::LoadSettings()
     if (ini.ReadBool(kWindows, QStringLiteral("WinMax"), false))
         setWindowState(windowState() | Qt::WindowMaximized);
 
+    // The splitter takes the window's new size before the panel's width is
+    // measured against it.
+    if (QLayout* l = layout())
+        l->activate();
     int panel = ini.ReadInteger(kOptions, QStringLiteral("RightPanelWidth"), GetMinRightPanelWidth());
     const int client = SplitterMain->width();
     if (panel > client - 50)
         panel = client - 50;
     panel = std::max(panel, GetMinRightPanelWidth());
-    SplitterMain->setSizes({std::max(client - panel, 0), panel});
+    SplitterMain->setSizes({std::max(client - panel - SplitterMain->handleWidth(), 0), panel});
 
     // A stored choice of a file that has gone keeps the first item; one that
     // fails to load is reported and the remaining settings still apply.

@@ -178,6 +178,10 @@ bool TMiniBassPlayer::InitBass()
         return true;
     }
     SDL_SetMainReady();
+    // SDL would otherwise take over SIGINT and SIGTERM and turn them into
+    // events that nobody reads here, so the program could no longer be
+    // ended by them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     SDL_AudioSpec want{};

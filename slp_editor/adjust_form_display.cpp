@@ -20,7 +20,7 @@
 #include "formats/language.h"
 #include "platform/app_paths.h"
 #include "slp_editor/adjust_form.h"
-#include "slp_editor/color_value.h"
+#include "ui/color_value.h"
 #include "ui/dialogs.h"
 #include "ui/error_guard.h"
 #include "ui/palette_combo.h"

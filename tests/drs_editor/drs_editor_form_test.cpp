@@ -346,6 +346,8 @@ TEST(DrsEditorForm, ClosingTheMainWindowEndsTheProgram)
     });
     QApplication::exec();
     EXPECT_FALSE(timedOut);
+    // Asked once for each close, not again by the ending program.
+    EXPECT_EQ(env.Boxes.Seen.size(), 2u);
     EXPECT_FALSE(form->isVisible());
     // Ending the program closes its other windows too.
     EXPECT_FALSE(other.isVisible());

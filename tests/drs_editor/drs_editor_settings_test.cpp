@@ -132,6 +132,16 @@ TEST(DrsEditorSettings, AStoredIndexPastTheListKeepsTheFirstItem)
     EXPECT_LE(form->Panel1->width(), form->width());
 }
 
+TEST(DrsEditorSettings, RightPanelWidthIsKept)
+{
+    TDrsEditorEnv env;
+    env.Write("Drs Editor.ini", "[Windows]\nwidth=700\nheight=450\n[Options]\nRightPanelWidth=333\n");
+    auto form = env.MakeForm();
+    EXPECT_EQ(form->Panel1->width(), 333);
+    form->SaveSettings();
+    EXPECT_EQ(TIniFile(env.Path("Drs Editor.ini")).ReadInteger("Options", "RightPanelWidth", 0), 333);
+}
+
 TEST(DrsEditorSettings, MaximizedKeepsTheStoredBounds)
 {
     TDrsEditorEnv env;

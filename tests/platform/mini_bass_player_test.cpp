@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <thread>
 
@@ -205,6 +206,19 @@ TEST(MiniBassPlayerDevice, StartsAreCountedAndAMissingDeviceIsReported)
     else
         qunsetenv("SDL_AUDIODRIVER");
     EXPECT_TRUE(TMiniBassPlayer::InitBass());
+    EXPECT_TRUE(TMiniBassPlayer::FreeBass());
+}
+
+// Starting the sound leaves the program's signals alone: SIGTERM and
+// SIGINT still end it.
+TEST(MiniBassPlayerDevice, LeavesTheSignalsAlone)
+{
+    ASSERT_TRUE(TMiniBassPlayer::InitBass());
+    for (int sig : {SIGTERM, SIGINT}) {
+        struct sigaction sa = {};
+        ASSERT_EQ(sigaction(sig, nullptr, &sa), 0);
+        EXPECT_TRUE(sa.sa_handler == SIG_DFL) << sig;
+    }
     EXPECT_TRUE(TMiniBassPlayer::FreeBass());
 }
 

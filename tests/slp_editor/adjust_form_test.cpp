@@ -24,7 +24,7 @@
 #include "formats/palette.h"
 #include "platform/app_paths.h"
 #include "slp_editor/adjust_form.h"
-#include "slp_editor/color_value.h"
+#include "ui/color_value.h"
 #include "slp_editor/slp_window_options.h"
 #include "ui/dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "slp_editor/color_value.h"
+#include "ui/color_value.h"
 
 #include <QApplication>
 #include <QPalette>
