@@ -291,8 +291,8 @@ QByteArray EncodeBmp8(const QImage& img)
     return out;
 }
 
-void SaveBmp8(const QImage& img, const QString& fileName)
+void SaveBmp8(const QImage& img, const QString& fileName, TSaveMode mode)
 {
     const QByteArray bytes = EncodeBmp8(img);
-    SaveFileBytes(fileName, bytes);
+    SaveFileBytes(fileName, bytes, mode);
 }

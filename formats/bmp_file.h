@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "formats/errors.h"
+#include "formats/save_file.h"
 
 // The largest picture the reader accepts: a side of 32768 pixels and 256 Mi
 // pixels in all. The pixel limit bounds what one file can make us allocate.
@@ -69,4 +70,4 @@ QImage LoadBmp8(const QString& fileName);
 QByteArray EncodeBmp8(const QImage& img);
 // Writes EncodeBmp8's bytes atomically: an existing file is replaced only
 // when the whole new file was written.
-void SaveBmp8(const QImage& img, const QString& fileName);
+void SaveBmp8(const QImage& img, const QString& fileName, TSaveMode mode = TSaveMode::Durable);

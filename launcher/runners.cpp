@@ -11,13 +11,13 @@
 
 #include "drs_editor/drs_editor_form.h"
 #include "launcher/program_list_form.h"
+#include "platform/app_icons.h"
 #include "preview/overview_form.h"
 #include "slp_editor/adjust_form.h"
 #include "ui/error_guard.h"
 
 const char* const kVersionText = "1.0";
 
-static void InitResources() { Q_INIT_RESOURCE(resources); }
 
 QString ApplicationTitle(TAppKind kind)
 {
@@ -69,7 +69,7 @@ bool InstallQtTranslation(QTranslator& translator)
 template <class TForm>
 static int RunApp(TAppKind kind, int& argc, char** argv, const QString& startupError)
 {
-    InitResources();
+    InitAppResources();
     TApplication app(argc, argv);
     QTranslator qtTranslation;
     InstallQtTranslation(qtTranslation);

@@ -9,9 +9,12 @@ root=$(pwd)
 jobs=$(nproc 2>/dev/null || echo 4)
 
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev libgl-dev libgif-dev libsdl2-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei qt6-translations-l10n)
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei qt6-translations-l10n
+          shared-mime-info)
 if [ "$mode" = test ]; then
-  packages+=(clang libclang-rt-14-dev xauth)
+  # The validator of desktop entries and GLib's launcher and type detection
+  # check the shortcuts and file types the suite writes.
+  packages+=(clang libclang-rt-14-dev xauth desktop-file-utils libglib2.0-bin)
 fi
 
 missing=()

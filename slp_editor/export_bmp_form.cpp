@@ -23,6 +23,7 @@
 #include "slp_editor/number_text.h"
 #include "formats/text_utils.h"
 #include "ui/color_swatch_delegate.h"
+#include "ui/dialogs.h"
 #include "ui/error_guard.h"
 
 namespace {
@@ -174,6 +175,16 @@ void TExportBmpForm::btnokClick()
         else
             CheckBox1->setFocus();
         ShowNumberMessage(this);
+        return;
+    }
+    // Before the first folder is chosen the button is enabled, and a folder
+    // can vanish after it was chosen: without an existing folder the files
+    // would land wherever the program happens to run.
+    const QString path = SelectedPath();
+    if (path.isEmpty() || !QFileInfo(path).isDir()) {
+        ShellTreeView1->setFocus();
+        ShowMessageBox(this, GetLangText(89, QString::fromUtf8("无效的文件路径.")), QMessageBox::Critical,
+                       QMessageBox::Ok);
         return;
     }
     accept();

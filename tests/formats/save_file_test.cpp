@@ -43,31 +43,49 @@ bool RunWhereOnlyTheFileIsWritable(const QString& folder, const QString& file, c
     return ok;
 }
 
-TEST(SaveFile, ReplacesTheWholeFile)
+// Every behaviour below holds for a document's save and for one file of a batch.
+class SaveFile : public ::testing::TestWithParam<TSaveMode> {};
+INSTANTIATE_TEST_SUITE_P(Modes, SaveFile, ::testing::Values(TSaveMode::Durable, TSaveMode::Batch),
+                         [](const auto& info) { return info.param == TSaveMode::Durable ? "Durable" : "Batch"; });
+
+TEST_P(SaveFile, ReplacesTheWholeFile)
 {
     QTemporaryDir dir;
     const QString f = dir.filePath("a.bin");
-    SaveFileBytes(f, "first, longer contents");
-    SaveFileBytes(f, "second");
+    SaveFileBytes(f, "first, longer contents", GetParam());
+    SaveFileBytes(f, "second", GetParam());
     EXPECT_EQ(ReadAll(f), "second");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.bin"}); // no temporary file left
 }
 
-TEST(SaveFile, FailedWriteKeepsTheOldFile)
+TEST_P(SaveFile, FailedWriteKeepsTheOldFileAndLeavesNoNewOne)
 {
     QTemporaryDir dir;
     const QString f = dir.filePath("a.bin");
-    SaveFileBytes(f, "old");
-    EXPECT_THROW(SaveFileWith(f,
-                              [](QIODevice& d) {
-                                  d.write("half");
-                                  RaiseError("write failed");
-                              }),
-                 TException);
+    SaveFileBytes(f, "old", GetParam());
+    const auto halfWrite = [](QIODevice& d) {
+        d.write("half");
+        RaiseError("write failed");
+    };
+    EXPECT_THROW(SaveFileWith(f, halfWrite, GetParam()), TException);
     EXPECT_EQ(ReadAll(f), "old");
+    EXPECT_THROW(SaveFileWith(dir.filePath("new.bin"), halfWrite, GetParam()), TException);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.bin"});
 }
 
-TEST(SaveFile, WritesInPlaceWhereTheFolderIsReadOnly)
+TEST_P(SaveFile, ReplacedFileKeepsItsPermissions)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("a.bin");
+    SaveFileBytes(f, "old", GetParam());
+    ASSERT_TRUE(QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    SaveFileBytes(f, "new", GetParam());
+    EXPECT_EQ(QFile::permissions(f) & 0x7077, // owner, group and others, not the user bits
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    EXPECT_EQ(ReadAll(f), "new");
+}
+
+TEST_P(SaveFile, WritesInPlaceWhereTheFolderIsReadOnly)
 {
     QTemporaryDir parent;
     // The temporary folder is private to its owner; the one the file lies
@@ -79,7 +97,7 @@ TEST(SaveFile, WritesInPlaceWhereTheFolderIsReadOnly)
     SaveFileBytes(f, "old contents");
     const bool saved = RunWhereOnlyTheFileIsWritable(folder, f, [&] {
         try {
-            SaveFileBytes(f, "new");
+            SaveFileBytes(f, "new", GetParam());
             return true;
         } catch (const TException&) {
             return false;
@@ -89,10 +107,10 @@ TEST(SaveFile, WritesInPlaceWhereTheFolderIsReadOnly)
     EXPECT_EQ(ReadAll(f), "new");
 }
 
-TEST(SaveFile, UnwritablePlaceIsReported)
+TEST_P(SaveFile, UnwritablePlaceIsReported)
 {
     try {
-        SaveFileBytes("/nonexistent-folder/x.bin", "x");
+        SaveFileBytes("/nonexistent-folder/x.bin", "x", GetParam());
         FAIL();
     } catch (const TException& e) {
         EXPECT_TRUE(e.Message().startsWith("Cannot create file \"/nonexistent-folder/x.bin\"")) << e.Message().toStdString();

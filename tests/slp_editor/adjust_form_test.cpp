@@ -992,8 +992,7 @@ TEST_F(AdjustFormTest, CaptionsAndToolTipsComeFromTheLanguageTexts)
 TEST_F(AdjustFormTest, CommandsOfLaterWorkAreThereButDisabled)
 {
     MakeForm();
-    for (QAction* a : {Form->actCreateBmp, Form->actToGifForm, Form->actShowChangeBmp,
-                       Form->atShowTerrainManagerForm, Form->actDialogCutJoinerForm}) {
+    for (QAction* a : {Form->actShowChangeBmp, Form->atShowTerrainManagerForm, Form->actDialogCutJoinerForm}) {
         SCOPED_TRACE(a->objectName().toStdString());
         EXPECT_FALSE(a->isEnabled());
         EXPECT_FALSE(a->text().isEmpty());
@@ -1003,7 +1002,7 @@ TEST_F(AdjustFormTest, CommandsOfLaterWorkAreThereButDisabled)
                        Form->actFrameDelete, Form->actFrameReplace, Form->actSelectAll, Form->actFrameUp,
                        Form->actFrameDown, Form->actFrameClearSpace, Form->actAdjustLeft, Form->actAdjustRight,
                        Form->actAdjustTop, Form->actAdjustdown, Form->actDoInputPoint, Form->actLoadAnchor,
-                       Form->actSaveAnchor})
+                       Form->actSaveAnchor, Form->actCreateBmp, Form->actToGifForm})
         EXPECT_TRUE(a->isEnabled());
 }
 

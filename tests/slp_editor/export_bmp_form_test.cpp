@@ -66,9 +66,11 @@ TEST(ExportBmpForm, ColourComboHoldsEveryPaletteEntry)
 
 TEST(ExportBmpForm, RefusesNegativeOrNonNumericExtraPixels)
 {
+    QTemporaryDir tmp;
     TBoxRecorder boxes;
     TExportBmpForm form;
     form.Preset(true, 0, 0, TestPalette());
+    form.SelectFolder(tmp.path());
     form.show();
     form.activateWindow();
     for (const char* bad : {"-1", "x", ""}) {
@@ -89,6 +91,36 @@ TEST(ExportBmpForm, RefusesNegativeOrNonNumericExtraPixels)
     form.btnokClick();
     EXPECT_EQ(form.LabeledEdit1->text(), "3");
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST(ExportBmpForm, OkWithoutAnExistingFolderIsRefused)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("gone"));
+    TBoxRecorder boxes;
+    TExportBmpForm form;
+    form.Preset(false, 0, 0, TestPalette());
+    form.show();
+    form.activateWindow();
+    // Nothing chosen yet: the button is enabled, but OK is refused.
+    ASSERT_TRUE(form.btnok->isEnabled());
+    form.btnokClick();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_EQ(form.focusWidget(), form.ShellTreeView1);
+    // A folder removed after it was chosen.
+    form.SelectFolder(tmp.path() + "/gone");
+    ASSERT_TRUE(QDir(tmp.path()).rmdir("gone"));
+    form.btnokClick();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    ASSERT_EQ(boxes.Seen.size(), 2u);
+    for (const TMessageBoxRequest& r : boxes.Seen) {
+        EXPECT_EQ(r.Text, QString::fromUtf8("无效的文件路径."));
+        EXPECT_EQ(r.Icon, QMessageBox::Critical);
+    }
+    form.SelectFolder(tmp.path());
+    form.btnokClick();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(boxes.Seen.size(), 2u);
 }
 
 TEST(ExportBmpForm, FolderTreeShowsFoldersOnlyAndGatesOk)

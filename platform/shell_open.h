@@ -1,0 +1,14 @@
+#pragma once
+// Opening a web address or a file with the program the desktop has chosen
+// for it (the browser, an image viewer). The desktop's own opener gets the
+// address as one argument; nothing goes through a shell.
+
+#include <QString>
+#include <functional>
+
+// False when the desktop could not open it.
+bool ShellOpen(const QString& target);
+
+// Tests replace the opener; an empty handler restores it.
+using TShellOpenHandler = std::function<bool(const QString& target)>;
+void SetShellOpenHandler(TShellOpenHandler handler);
