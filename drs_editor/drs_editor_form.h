@@ -326,8 +326,6 @@ public:
     QTimer* Timer_Music = nullptr;        // sound position, 50 ms
     QTimer* Timer_PlayerDelay = nullptr;  // delayed automatic preview, 50 ms
     QWidget* PaintBoxSLP = nullptr;
-    // The millisecond tick count the preview delay uses; tests replace it.
-    std::function<uint32_t()> TickCount;
 
     void ListViewSelectItem(int row, bool selected);
     void ListViewClick();

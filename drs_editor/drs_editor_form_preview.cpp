@@ -119,9 +119,7 @@ private:
 
 void TDrsEditorForm::InitPreviewActions()
 {
-    if (!TickCount)
-        TickCount = [] { return GetTickCount(); };
-    DelayRec.DelayTick = TickCount();
+    DelayRec.DelayTick = GetTickCount();
     DelayRec.Index = -1;
 
     PaintBoxSLP = new TSlpPaintBox(this, PanelSLP);
@@ -188,7 +186,7 @@ void TDrsEditorForm::ListViewSelectItem(int row, bool selected)
     }
     if (!selected || row != CurrentRow())
         return;
-    const uint32_t now = TickCount();
+    const uint32_t now = GetTickCount();
     // Differences of the wrapping tick count, never sums, so that the
     // comparison holds across the wrap after 49.7 days.
     if (uint32_t(now - DelayRec.DelayTick) > kPreviewDelayMs && DelayRec.Index != -1)
@@ -214,7 +212,7 @@ void TDrsEditorForm::ListViewDblClick()
 
 void TDrsEditorForm::Timer_PlayerDelayTimer()
 {
-    if (DelayRec.Index > -1 && uint32_t(TickCount() - DelayRec.DelayTick) > kPreviewDelayMs)
+    if (DelayRec.Index > -1 && uint32_t(GetTickCount() - DelayRec.DelayTick) > kPreviewDelayMs)
         PreviewListItem(DelayRec.Index);
 }
 
@@ -249,7 +247,7 @@ void TDrsEditorForm::PreviewListItem(int row)
     case pdtNone:
         break;
     }
-    DelayRec.DelayTick = TickCount();
+    DelayRec.DelayTick = GetTickCount();
 }
 
 void TDrsEditorForm::SetPlayMode(TPlayDataMode mode)

@@ -22,6 +22,7 @@
 #include "formats/bmp_list.h"
 #include "formats/slp_file.h"
 #include "platform/mini_bass_player.h"
+#include "platform/tick_count.h"
 #include "ui/error_guard.h"
 #include "tests/drs_editor/drs_editor_test_util.h"
 #include "tests/drs_editor/preview_test_util.h"
@@ -53,8 +54,8 @@ struct TPreviewFixture
     explicit TPreviewFixture(const std::vector<TTableSpec>& tables)
     {
         const QString path = Env.Write("a.drs", drs_test::Build(dftAOE, tables));
+        SetTickCountOverride([this] { return Tick; });
         F = Env.MakeForm();
-        F->TickCount = [this] { return Tick; };
         F->DoLoadFile(path);
         F->DelayRec = Form::TPlayerDelay{Tick - 1000, -1};
         QApplication::processEvents();
@@ -66,6 +67,11 @@ struct TPreviewFixture
         Tick += 1000;
         // As the timer's slot runs it: through the error guard.
         Guard([&] { F->Timer_PlayerDelayTimer(); });
+    }
+    ~TPreviewFixture()
+    {
+        F.reset();
+        SetTickCountOverride({});
     }
     QByteArray EntryBytes(int g) const { return F->DrsFile->ReadEntryData(*F->DrsFile->EntriesPByIndex(g)); }
 };

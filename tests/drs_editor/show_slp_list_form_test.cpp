@@ -10,6 +10,7 @@
 #include "drs_editor/show_slp_list_form.h"
 #include "formats/drs_file.h"
 #include "formats/errors.h"
+#include "platform/tick_count.h"
 #include "tests/drs_editor/preview_test_util.h"
 
 namespace {
@@ -88,6 +89,23 @@ TEST(ShowSlpListForm, RunTimeInSeconds)
     QLocale::setDefault(QLocale(QLocale::German));
     EXPECT_EQ(TShowSlpListForm::RunTimeText(2500), QString::fromUtf8("用时: 2,5 Sec"));
     QLocale::setDefault(old);
+}
+
+TEST(ShowSlpListForm, RunTimeSurvivesTheTickCountWrap)
+{
+    TDrsFile drs(MemoryStoreEnvironment());
+    drs_test::Fill(drs, {TTableSpec{drs_test::Ext4(" pls"), ManyEntries(3)}});
+    uint32_t tick = 0xFFFFFF00u;
+    SetTickCountOverride([&] { return tick; });
+    TShowSlpListForm form;
+    form.DrsFile = &drs;
+    form.SetPalettes(DefaultOnly(), 0);
+    form.ReRun();
+    tick = 0x000008C4u; // 2500 ms later, past the wrap
+    const bool done = WaitFor([&] { return !form.IsRunning(); });
+    SetTickCountOverride({});
+    ASSERT_TRUE(done);
+    EXPECT_EQ(form.RunTime, 2500u);
 }
 
 TEST(ShowSlpListForm, StopKeepsTheRowsMadeAndReloadStartsAgain)
