@@ -385,6 +385,25 @@ TEST(DrsEditorPreview, UnchangedCancelledOrRefusedEditsWriteNothing)
     EXPECT_TRUE(f.FileChanged);
 }
 
+TEST(DrsEditorPreview, AnEntryChangedWhileItWasEditedIsNotOverwritten)
+{
+    TPreviewFixture t({{Ext4("anib"), {{50, "first"}, {51, "second"}}}});
+    Form& f = *t.F;
+    t.Preview(0);
+    preview_test::WhenModal<TTextEditorForm>([&](TTextEditorForm* e) {
+        // Meanwhile the entry is pointed at other bytes.
+        f.DrsFile->GetTable(0)->ReplaceEntries(0, f.DrsFile->EntriesPByIndex(1)->Offset, 6);
+        e->Memo1->setPlainText("edited");
+        e->atSaveAndResult->trigger();
+    });
+    f.btn_EditData->click();
+    ASSERT_EQ(t.Env.Boxes.Seen.size(), 2u); // the question, then the refusal
+    EXPECT_TRUE(t.Env.Boxes.Seen[1].Text.contains("ID 50")) << t.Env.Boxes.Seen[1].Text.toStdString();
+    EXPECT_EQ(t.EntryBytes(0), QByteArray("second"));
+    EXPECT_EQ(t.EntryBytes(1), QByteArray("second"));
+    EXPECT_FALSE(f.FileChanged);
+}
+
 TEST(DrsEditorPreview, EditedPaletteKeepsTheEntrysLineBreaks)
 {
     TPreviewFixture t({{Ext4("anib"), {{60, PaletteBytes(256, "JASC-PAL", "\n")}}}});
