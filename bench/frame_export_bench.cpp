@@ -2,8 +2,8 @@
 // beside writing the same bytes plainly:
 // - the export (own size and aligned) through the suite's atomic writer;
 //   the same work with the files written plainly; as many plain files of
-//   the same sizes; and those files through the atomic writer alone, which
-//   makes every file durable before it takes its name;
+//   the same sizes; and those files through the atomic writer alone, in
+//   the batch mode the export uses;
 // - the GIF (every frame drawn on the common canvas, copied as the maker
 //   keeps it, encoded and saved) beside one plain file of the pictures' raw
 //   pixels and one of as many bytes as the GIF file.
@@ -173,8 +173,8 @@ void BM_ExportAlignedPlainWrites(benchmark::State& state)
     }
 }
 
-// Writes the files plainly, or through the suite's atomic writer (which
-// makes every file durable before it takes its name).
+// Writes the files plainly, or through the suite's atomic writer in its
+// batch mode, as the export does.
 void TwinFiles(benchmark::State& state, bool aligned, bool atomic)
 {
     TSprite& s = Sprite();

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "formats/drs_file.h"
 #include "formats/entry_text.h"
@@ -268,6 +269,34 @@ public:
     // atEditTable, atDeleteTable, atChangeID and Enter in Edit_ChangeID.
     void InitEditActions();
     // ---- editing: members and slots of drs_editor_form_edit.cpp go here ----
+    // Every operation marks the archive changed right after each change. An
+    // operation that stops part-way still refills the entry list, so every
+    // row shows the entry it points at.
+    void CheckSelection();
+    void DoAdd();
+    // Adds the files in order with IDs running on from the archive's highest.
+    void AddFilesToTable(int Table, const QStringList& FileNames);
+    void AddFileEntry(int Table, const QString& FileName, int ID);
+    void DoAddTable();
+    void AddTableWithExt(const QString& Ext);
+    void CheckExtNotExists(const QString& Ext);
+    void DoEditTable();
+    void DoDeleteTable();
+    void DeleteTableAt(int Index);
+    void atClearExecute();
+    void DoDelete();
+    void DoReplace();
+    void ReplaceEntryFromFile(const QString& FileName, int Row);
+    void DoExtract();
+    void DoChangeID();
+    // The global indexes of the selected rows, ascending.
+    std::vector<int> SelectedGlobalIndexes() const;
+
+Q_SIGNALS:
+    // Entries or tables were removed: a preview of one of them must end.
+    void EntriesRemoved();
+
+public:
 
     // ==== Entry previews (drs_editor_form_preview.cpp) ====
     // Connects atViewListRich, atAutoPlay, atCustomPlay,

@@ -1,9 +1,12 @@
 // Loads any bytes as a DRS archive; whatever loads must save, load back to
-// the same tables and entries, and save again to the same bytes.
+// the same tables and entries, and save again to the same bytes. The name an
+// entry is written out under stays one plain name inside its folder,
+// whatever its table's stored extension.
 #include <QBuffer>
 #include <cstdint>
 #include <cstdlib>
 
+#include "formats/drs_edit.h"
 #include "formats/drs_file.h"
 #include "formats/errors.h"
 
@@ -59,5 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(drs.ReadEntryData(a) == again.ReadEntryData(b));
     }
     Check(Save(again) == saved);
+    for (int t = 0; t < drs.Count(); ++t) {
+        const QString name = EntryFileName(INT32_MIN, TableRealExt(*drs.GetTable(t)));
+        Check(!name.contains(u'/') && !name.contains(u'\\') && name != "." && name != "..");
+        for (const QChar c : name)
+            Check(c.unicode() >= 32 && c.unicode() != 127);
+    }
     return 0;
 }

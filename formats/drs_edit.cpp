@@ -1,0 +1,261 @@
+#include "formats/drs_edit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+
+#include "formats/errors.h"
+#include "formats/language.h"
+#include "formats/save_file.h"
+#include "formats/text_file.h"
+#include "formats/text_utils.h"
+
+namespace {
+
+QChar AsciiLower(QChar c)
+{
+    return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+}
+
+bool SameIgnoringAsciiCase(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    return true;
+}
+
+// Opens a file to be read as an entry. Only plain files are taken: a folder
+// cannot be read, and a pipe or device would block the window or never end.
+void OpenEntrySource(QFile& file)
+{
+    const QFileInfo fi(file.fileName());
+    if (fi.exists() && !fi.isFile())
+        RaiseError(FileOpenErrorText(fi.absoluteFilePath(), QStringLiteral("It is not a plain file.")));
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseError(FileOpenErrorText(fi.absoluteFilePath(), file.errorString()));
+}
+
+QString TooLargeText(const QString& fileName)
+{
+    return QStringLiteral("Cannot add \"%1\": a file of 2 GiB or more cannot be an archive entry.")
+        .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
+}
+
+TAOK_TableEntries* EntryAt(const TDrsFile& drs, int globalIndex)
+{
+    TAOK_TableEntries* e = drs.EntriesPByIndex(globalIndex);
+    if (!e)
+        RaiseError(ListIndexError(globalIndex));
+    return e;
+}
+
+} // namespace
+
+void SetTableFileExt(TAOK_TableHeader& hd, const QString& ext)
+{
+    std::fill(std::begin(hd.FileExt), std::end(hd.FileExt), ' ');
+    const QByteArray bytes = ext.left(4).toLatin1();
+    const int n = int(bytes.size());
+    for (int i = 0; i < n; ++i)
+        hd.FileExt[3 - i] = bytes[i];
+}
+
+TAOK_TableHeader NewTableHeader(const QString& ext)
+{
+    TAOK_TableHeader hd{};
+    SetTableFileExt(hd, ext);
+    return hd;
+}
+
+QString TableRealExt(const TDrsTable& table) { return TDrsFile::GetRealFileExt(FileExtText(table.TableHeader())); }
+
+int FindTableWithExt(const TDrsFile& drs, const QString& ext)
+{
+    // Stored extensions are read trimmed, so the typed one is too: "ab " and
+    // "ab" end up as the same table name.
+    const QString typed = TrimBlanks(ext);
+    for (int i = 0; i < drs.Count(); ++i)
+        if (SameIgnoringAsciiCase(TableRealExt(*drs.GetTable(i)), typed))
+            return i;
+    return -1;
+}
+
+void CheckExtNotExists(const TDrsFile& drs, const QString& ext)
+{
+    if (FindTableWithExt(drs, ext) >= 0)
+        RaiseError(GetLangText(161, QString::fromUtf8("存在相同类型的表格,扩展名: ")) + ext);
+}
+
+void AddTableWithExt(TDrsFile& drs, const QString& ext)
+{
+    if (TrimBlanks(ext).isEmpty())
+        RaiseError(GetLangText(162, QString::fromUtf8("错误: 缺乏新增表格所需的\"扩展名\"")));
+    CheckExtNotExists(drs, ext);
+    drs.AddTable(NewTableHeader(ext));
+}
+
+void CheckFilesToAdd(const TDrsFile& drs, const QStringList& names)
+{
+    int64_t count = 0;
+    for (const QString& name : names) {
+        if (name.isEmpty())
+            continue;
+        ++count;
+        const QFileInfo fi(name);
+        if (!fi.exists())
+            continue;
+        if (!fi.isFile())
+            RaiseError(FileOpenErrorText(fi.absoluteFilePath(), QStringLiteral("It is not a plain file.")));
+        if (fi.size() > kMaxEntryFileSize)
+            RaiseError(TooLargeText(name));
+    }
+    const int64_t high = drs.GetHighID();
+    if (count > 0 && high + count > INT32_MAX)
+        RaiseError(QStringLiteral("Cannot add %1 file(s): new IDs run on from the highest ID of the archive, %2, "
+                                  "and would pass 2147483647, the highest ID an entry can have.")
+                       .arg(count)
+                       .arg(high));
+}
+
+void AddFileEntry(TDrsFile& drs, int table, const QString& fileName, int32_t ID)
+{
+    TDrsTable* t = drs.GetTable(table);
+    QFile file(fileName);
+    OpenEntrySource(file);
+    // The store refuses the bytes before anything is appended when the file
+    // has grown past what an entry can hold since it was checked.
+    const _TOffset at = drs.AddData(file);
+    t->AddEntries(TAOK_TableEntries{ID, int64_t(at.Offset), int32_t(at.Size)});
+}
+
+int AddFilesToTable(TDrsFile& drs, int table, const QStringList& names, const std::function<void()>& onAdded)
+{
+    drs.GetTable(table); // an unknown table is refused before anything is read
+    CheckFilesToAdd(drs, names);
+    int added = 0;
+    for (const QString& name : names) {
+        if (name.isEmpty())
+            continue;
+        AddFileEntry(drs, table, name, drs.GetHighID() + 1);
+        ++added;
+        if (onAdded)
+            onAdded();
+    }
+    return added;
+}
+
+void ReplaceEntryFromFile(TDrsFile& drs, int globalIndex, const QString& fileName)
+{
+    TAOK_TableEntries* e = EntryAt(drs, globalIndex);
+    QFile file(fileName);
+    OpenEntrySource(file);
+    if (file.size() > kMaxEntryFileSize)
+        RaiseError(TooLargeText(fileName));
+    const _TOffset at = drs.AddData(file);
+    e->Offset = int64_t(at.Offset);
+    e->Size = int32_t(at.Size);
+}
+
+QString EntryFileName(int32_t ID, const QString& realExt)
+{
+    QString ext = realExt;
+    for (QChar& c : ext)
+        if (c == u'/' || c == u'\\' || c.unicode() < 32 || c.unicode() == 127)
+            c = u'_';
+    return QString::number(ID) + u'.' + ext;
+}
+
+QStringList ExtractEntries(const TDrsFile& drs, const std::vector<int>& globalIndexes, const QString& folder)
+{
+    const QDir dir(folder);
+    QStringList written;
+    // Compared without regard to case, so two names stay apart also on a
+    // file system that folds case.
+    QSet<QString> taken;
+    for (const int index : globalIndexes) {
+        int table = -1, pos = -1;
+        drs.GetIndexInfo(index, table, pos);
+        if (table < 0)
+            RaiseError(ListIndexError(index));
+        const TAOK_TableEntries e = *drs.GetTable(table)->GetEntriesP(pos);
+        const QString ext = TableRealExt(*drs.GetTable(table));
+        const QString plain = EntryFileName(e.ID, ext);
+        const QString id = QString::number(e.ID);
+        QString name = plain;
+        for (int n = 2; taken.contains(name.toLower()); ++n)
+            name = id + QStringLiteral(" (%1)").arg(n) + plain.mid(id.size());
+        const QString path = dir.filePath(name);
+        SaveFileWith(path, [&](QIODevice& out) {
+            if (e.Size == 0)
+                return;
+            if (e.Size < 0 || e.Offset < 0 || !drs.Handle())
+                RaiseError(SStreamReadError);
+            drs.Handle()->CopyTo(uint64_t(e.Offset), uint64_t(e.Size), out);
+        }, TSaveMode::Batch);
+        taken.insert(name.toLower());
+        written << path;
+    }
+    return written;
+}
+
+void ChangeEntryID(TDrsFile& drs, int globalIndex, int32_t ID)
+{
+    TAOK_TableEntries* e = EntryAt(drs, globalIndex);
+    if (drs.EntriesPByID(ID))
+        RaiseError(GetLangText(172, QString::fromUtf8("列表中存在着相同的 ID:")) + QString::number(ID));
+    e->ID = ID;
+}
+
+int DeleteEntriesAt(TDrsFile& drs, std::vector<int> globalIndexes, const std::function<void()>& onDeleted)
+{
+    std::sort(globalIndexes.begin(), globalIndexes.end());
+    globalIndexes.erase(std::unique(globalIndexes.begin(), globalIndexes.end()), globalIndexes.end());
+    int deleted = 0;
+    for (auto it = globalIndexes.rbegin(); it != globalIndexes.rend(); ++it) {
+        if (*it < 0 || *it >= drs.GetEntriesCount())
+            continue;
+        drs.DeleteData(*it);
+        ++deleted;
+        if (onDeleted)
+            onDeleted();
+    }
+    return deleted;
+}
+
+bool ClearAllTables(TDrsFile& drs)
+{
+    if (drs.GetEntriesCount() == 0)
+        return false;
+    for (int i = 0; i < drs.Count(); ++i)
+        drs.GetTable(i)->Clear();
+    return true;
+}
+
+bool TryParseDecimalID(const QString& s, int32_t& value)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    bool negative = false;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+        negative = s[i] == u'-';
+        ++i;
+    }
+    if (i >= n)
+        return false;
+    const int64_t limit = negative ? int64_t(INT32_MAX) + 1 : int64_t(INT32_MAX);
+    int64_t acc = 0;
+    for (; i < n; ++i) {
+        if (s[i] < u'0' || s[i] > u'9')
+            return false;
+        acc = acc * 10 + (s[i].unicode() - u'0');
+        if (acc > limit)
+            return false;
+    }
+    value = int32_t(negative ? -acc : acc);
+    return true;
+}
