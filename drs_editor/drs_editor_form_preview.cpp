@@ -136,6 +136,8 @@ void TDrsEditorForm::InitPreviewActions()
     connect(Timer_PlayerDelay, &QTimer::timeout, this, Guarded(this, &TDrsEditorForm::Timer_PlayerDelayTimer));
     Timer_PlayerDelay->start();
 
+    // Deleted entries or tables, or all emptied: their previews end.
+    connect(this, &TDrsEditorForm::EntriesRemoved, this, Guarded(this, &TDrsEditorForm::EndAllPlayer));
     connect(atViewListRich, &QAction::triggered, this, Guarded(this, &TDrsEditorForm::atViewListRichExecute));
     connect(atCreateAndShowPaletteForm, &QAction::triggered, this,
             Guarded(this, &TDrsEditorForm::atCreateAndShowPaletteFormExecute));
@@ -531,10 +533,10 @@ void TDrsEditorForm::btn_EditDataClick()
 
 void TDrsEditorForm::ReplaceEntryWithText(const QByteArray& data, const TBinEntry& target)
 {
-    // The entry must still be the one that was loaded: same place, same ID,
-    // same bytes. Otherwise it was changed or removed meanwhile.
+    // The entry must still be the one that was loaded, holding the bytes
+    // that were edited; otherwise it was replaced or removed meanwhile.
     TAOK_TableEntries* e = DrsFile->EntriesPByIndex(target.GlobalIndex);
-    if (!e || e->ID != target.ID || e->Offset != target.Offset || e->Size != target.Size)
+    if (!e || e->Offset != target.Offset || e->Size != target.Size)
         RaiseError(QStringLiteral("The entry with ID %1 was changed or removed while it was edited; nothing was "
                                   "written.")
                        .arg(target.ID));

@@ -454,12 +454,12 @@ TEST(DrsEditorPreview, SoundPlaysWithItsPositionBar)
     EXPECT_TRUE(t.Env.Boxes.Seen.empty());
 }
 
-TEST(DrsEditorPreview, EndAllPlayerHidesEverything)
+TEST(DrsEditorPreview, RemovedEntriesEndEveryPreview)
 {
     TPreviewFixture t(SpriteTables());
     Form& f = *t.F;
     t.Preview(5);
-    f.EndAllPlayer();
+    emit f.EntriesRemoved();
     EXPECT_EQ(f.CurPlayer, Form::pdtNone);
     EXPECT_FALSE(f.Timer_Music->isActive());
     EXPECT_FALSE(f.MusicPlayer->IsOpen());
