@@ -25,6 +25,8 @@ QStringList DecodeTextLines(const QByteArray& bytes);
 QString DecodeText(const QByteArray& bytes);
 // Bytes in the legacy code page, converted; invalid sequences become U+FFFD.
 QString DecodeGbk(const QByteArray& bytes);
+// Text in the legacy code page; characters it cannot hold become "?".
+QByteArray EncodeGbk(const QString& text);
 
 // Writes the lines as UTF-8, each followed by `lineBreak`, replacing the file
 // atomically; throws TException when it cannot be written.
