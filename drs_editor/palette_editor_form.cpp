@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "drs_editor/ctl_color_panel_256.h"
+#include "drs_editor/editor_tool_bar.h"
 #include "formats/entry_text.h"
 #include "formats/jasc_palette.h"
 #include "formats/language.h"
@@ -40,23 +41,12 @@ TPaletteEditorForm::TPaletteEditorForm(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Fast Palette Editor %1").arg(QLatin1String(kPaletteEditorVersion)));
     setSizeGripEnabled(true);
 
-    atOpen = new QAction(style()->standardIcon(QStyle::SP_DialogOpenButton), QString(), this);
-    atOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    atSaveAs = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QString(), this);
-    atSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    atSaveAndResult = new QAction(style()->standardIcon(QStyle::SP_DialogApplyButton), QString(), this);
-    atExit = new QAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QString(), this);
-    for (QAction* a : {atOpen, atSaveAs, atSaveAndResult, atExit})
-        addAction(a);
-
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    ToolBar1->setIconSize(QSize(16, 16));
-    ToolBar1->addAction(atOpen);
-    ToolBar1->addAction(atSaveAs);
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(atSaveAndResult);
-    ToolBar1->addAction(atExit);
+    const TEditorToolBar bar = MakeEditorToolBar(this);
+    ToolBar1 = bar.ToolBar;
+    atOpen = bar.Open;
+    atSaveAs = bar.SaveAs;
+    atSaveAndResult = bar.SaveAndResult;
+    atExit = bar.Exit;
 
     ListBox1 = new QListWidget(this);
     ListBox1->setFixedWidth(109);
@@ -151,10 +141,7 @@ void TPaletteEditorForm::showEvent(QShowEvent* e)
 
 void TPaletteEditorForm::LandLanguage()
 {
-    atOpen->setText(GetLangText(227, QString::fromUtf8("载入(&L)...")));
-    atSaveAs->setText(GetLangText(228, QString::fromUtf8("保存到(&S)...")));
-    atSaveAndResult->setText(GetLangText(248, QString::fromUtf8("返回并保存")));
-    atExit->setText(GetLangText(229, QString::fromUtf8("退出(&X)")));
+    LandEditorToolBar({ToolBar1, atOpen, atSaveAs, atSaveAndResult, atExit});
 }
 
 void TPaletteEditorForm::LoadFromFile(const QString& s) { LoadFromStrings(ReadTextLines(s)); }

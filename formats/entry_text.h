@@ -47,6 +47,3 @@ TStoredText DecodeStoredText(const QByteArray& bytes);
 // unchanged. Characters the legacy code page lacks become "?".
 QByteArray EncodeStoredText(const TStoredText& like, const QString& text);
 
-// Splits a text at CR LF, CR or LF; a break at the very end makes no extra
-// empty line.
-QStringList SplitTextLines(const QString& text);

@@ -118,9 +118,8 @@ QString DecodeText(const QByteArray& bytes)
     return DecodeGbk(bytes);
 }
 
-QStringList DecodeTextLines(const QByteArray& bytes)
+QStringList SplitTextLines(const QString& text)
 {
-    const QString text = DecodeText(bytes);
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
@@ -136,6 +135,11 @@ QStringList DecodeTextLines(const QByteArray& bytes)
     if (start < n)
         lines << text.mid(start);
     return lines;
+}
+
+QStringList DecodeTextLines(const QByteArray& bytes)
+{
+    return SplitTextLines(DecodeText(bytes));
 }
 
 QStringList ReadTextLines(const QString& fileName)
