@@ -21,10 +21,13 @@
 #include <QMainWindow>
 #include <QList>
 #include <QStringList>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "formats/drs_file.h"
+#include "formats/entry_text.h"
 #include "formats/palette_folder.h"
 #include "ui/dialog_file.h"
 
@@ -35,6 +38,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
+class QPainter;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -42,6 +46,7 @@ class QSlider;
 class QSplitter;
 class QStatusBar;
 class QTableView;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
@@ -302,6 +307,125 @@ public:
     // Renders the previewed sprite's frames again (after a palette change).
     void RenderSlpFrames();
     // ---- previews: members and slots of drs_editor_form_preview.cpp go here ----
+    // The preview shown.
+    enum TPlayDataType
+    {
+        pdtNone = 0,
+        pdtBIN = 1,
+        pdtSLP = 2,
+        pdtWAV = 3
+    };
+    // Automatic: selecting a row previews it; manual: double-clicking does.
+    enum TPlayDataMode
+    {
+        pdmAuto = 0,
+        pdmManual = 1
+    };
+    // What the text panel holds.
+    enum TBinDataType
+    {
+        bdtUnknow = 0,
+        bdtAnsiString = 1,
+        bdtPalette = 2
+    };
+    struct TPlayerDelay
+    {
+        uint32_t DelayTick = 0; // tick count when the last preview started
+        int Index = -1;         // row waiting for an automatic preview, -1 none
+    };
+    // The entry the text panel shows, as it was loaded: edits are written
+    // back to this entry, whatever row is current when the editor closes.
+    struct TBinEntry
+    {
+        int GlobalIndex = -1;
+        int ID = 0;
+        int64_t Offset = 0;
+        int32_t Size = 0;
+    };
+
+    TPlayDataType CurPlayer = pdtNone;
+    TPlayDataMode PlayDataMode = pdmAuto;
+    TBinDataType BinType = bdtUnknow;
+    TPlayerDelay DelayRec;
+    int DrawFrameIndex = 0;
+    TBinEntry BinEntry;
+    // The shown text entry's bytes, encoding and line breaks.
+    TStoredText BinText;
+    QTimer* Timer_SLP = nullptr;          // animation, 125 ms by default
+    QTimer* Timer_Music = nullptr;        // sound position, 50 ms
+    QTimer* Timer_PlayerDelay = nullptr;  // delayed automatic preview, 50 ms
+    QWidget* PaintBoxSLP = nullptr;
+
+    void ListViewSelectItem(int row, bool selected);
+    void ListViewClick();
+    void ListViewDblClick();
+    void Timer_PlayerDelayTimer();
+    void PreviewListItem(int row);
+    // The row's preview kind by its table's extension.
+    TPlayDataType PreviewKindOfRow(int row) const;
+    void SetPlayMode(TPlayDataMode mode);
+    void SetCurPlayer(TPlayDataType newType);
+    // Ends every preview and hides every panel (after entries or tables
+    // were deleted or emptied).
+    void EndAllPlayer();
+    void ShowSlpPanel();
+    void ShowBinPanel();
+    void ShowWavPanel();
+    void HideSlpPanel();
+    void HideBinPanel();
+    void HideWavPanel();
+    void BeginShowSLP(int g);
+    void EndShowSLP();
+    // Loads one entry into the preview's sprite and renders its frames;
+    // the size of every frame is checked before any is decoded. A failure
+    // leaves the sprite and bitmaps shown before.
+    void LoadSlpFromArchive(const TAOK_TableEntries& e, const QString& name);
+    void DrawSlpFrame(int index);
+    void PaintBoxSLPPaint(QPainter& p);
+    void PaintBoxSLPMouseDown(Qt::MouseButton button, int x);
+    void Timer_SLPTimer();
+    void SetRenderSpeed(int step);
+    void TrackBar2Change();
+    void BeginShowBin(int g);
+    void EndShowBin();
+    static bool ContainsZeroByte(const QByteArray& bytes);
+    void btn_EditDataClick();
+    // Whether the user confirms writing edited data back.
+    bool ConfirmUpdateData();
+    // Appends the bytes and points the entry loaded as `target` at them.
+    void ReplaceEntryWithText(const QByteArray& data, const TBinEntry& target);
+    void BeginPlayMusic(int g);
+    void EndPlayMusic();
+    void Timer_MusicTimer();
+    void ProgressBar1MouseDown(int x);
+    void atMusicPlayExecute();
+    void atMusicPauseExecute();
+    void atMusicStopExecute();
+    void atViewListRichExecute();
+    void atCreateAndShowPaletteFormExecute();
+
+private:
+    // Connections of the list's selection to the previews. Declared after
+    // the sprite, bitmaps and player, so they go first when the window is
+    // destroyed: a selection change while the views are torn down no longer
+    // reaches the previews.
+    struct TPreviewConnections
+    {
+        QList<QMetaObject::Connection> List;
+        ~TPreviewConnections()
+        {
+            for (const QMetaObject::Connection& c : List)
+                QObject::disconnect(c);
+        }
+    };
+    TPreviewConnections FPreviewConnections;
+    // The frame the paint box shows; -1 before any.
+    int FPaintFrame = -1;
+    // Positions of the sound bar are the sound's bytes shifted right by
+    // this, so that a long sound fits the bar's range.
+    int FMusicShift = 0;
+
+public:
 
 protected:
     void showEvent(QShowEvent* event) override;

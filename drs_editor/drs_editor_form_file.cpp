@@ -14,6 +14,7 @@
 #include "platform/store_environment.h"
 #include "ui/about_form.h"
 #include "ui/dialogs.h"
+#include "ui/document_files.h"
 #include "ui/error_guard.h"
 #include "ui/recent_files.h"
 
@@ -190,31 +191,23 @@ void TDrsEditorForm::RecentFileClick(int Index)
 
 // ---- Dropped files and the command line ----
 
-bool TDrsEditorForm::HasDrsExtension(const QString& path)
-{
-    // From the last "." of the name, dot included, in any case of letters.
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot >= 0 && name.mid(dot).compare(QStringLiteral(".drs"), Qt::CaseInsensitive) == 0;
+namespace {
+constexpr QLatin1StringView kDrsExtension(".drs");
 }
+
+bool TDrsEditorForm::HasDrsExtension(const QString& path) { return HasFileExtension(path, kDrsExtension); }
 
 void TDrsEditorForm::DropFiles(const QStringList& files)
 {
-    if (files.isEmpty())
-        return;
-    const QString f = files.first();
-    if (!QFileInfo(f).isFile() || !HasDrsExtension(f))
+    if (files.isEmpty() || !IsDocumentFile(files.first(), kDrsExtension))
         return;
     CheckSave();
-    DoLoadFile(f);
+    DoLoadFile(files.first());
 }
 
 QString TDrsEditorForm::FindCommandLineFile(const QStringList& args)
 {
-    for (qsizetype i = 1; i < args.size(); ++i)
-        if (QFileInfo(args[i]).isFile() && HasDrsExtension(args[i]))
-            return args[i];
-    return QString();
+    return FirstDocumentArgument(args, kDrsExtension);
 }
 
 // Nothing can have changed yet at the first show, so nothing is asked.

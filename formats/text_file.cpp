@@ -65,6 +65,40 @@ QString DecodeGbk(const QByteArray& bytes)
     return QString::fromUtf8(out);
 }
 
+QByteArray EncodeGbk(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size();) {
+        // One character (a surrogate pair counts as one) at a time, so that
+        // a character the code page lacks becomes one "?".
+        const qsizetype n = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        i += n;
+        if (ch.at(0).unicode() < 0x80) {
+            out += char(ch.at(0).unicode());
+            continue;
+        }
+        QByteArray in = ch.toUtf8();
+        char buf[8];
+        char* src = in.data();
+        size_t srcLeft = size_t(in.size());
+        char* dst = buf;
+        size_t dstLeft = sizeof buf;
+        if (cd != iconv_t(-1) && iconv(cd, &src, &srcLeft, &dst, &dstLeft) != size_t(-1) && srcLeft == 0)
+            out.append(buf, dst - buf);
+        else
+            out += '?';
+        if (cd != iconv_t(-1))
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    if (cd != iconv_t(-1))
+        iconv_close(cd);
+    return out;
+}
+
 QString DecodeText(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -84,9 +118,8 @@ QString DecodeText(const QByteArray& bytes)
     return DecodeGbk(bytes);
 }
 
-QStringList DecodeTextLines(const QByteArray& bytes)
+QStringList SplitTextLines(const QString& text)
 {
-    const QString text = DecodeText(bytes);
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
@@ -102,6 +135,11 @@ QStringList DecodeTextLines(const QByteArray& bytes)
     if (start < n)
         lines << text.mid(start);
     return lines;
+}
+
+QStringList DecodeTextLines(const QByteArray& bytes)
+{
+    return SplitTextLines(DecodeText(bytes));
 }
 
 QStringList ReadTextLines(const QString& fileName)

@@ -21,10 +21,15 @@ constexpr qint64 kMaxTextFileSize = qint64(64) << 20;
 QStringList ReadTextLines(const QString& fileName);
 // Decodes file bytes by the rules above and splits them into lines.
 QStringList DecodeTextLines(const QByteArray& bytes);
+// Splits a text at CR LF, CR or LF; a break at the very end makes no extra
+// empty line.
+QStringList SplitTextLines(const QString& text);
 // Decodes file bytes into one text (no line splitting).
 QString DecodeText(const QByteArray& bytes);
 // Bytes in the legacy code page, converted; invalid sequences become U+FFFD.
 QString DecodeGbk(const QByteArray& bytes);
+// Text in the legacy code page; characters it cannot hold become "?".
+QByteArray EncodeGbk(const QString& text);
 
 // Writes the lines as UTF-8, each followed by `lineBreak`, replacing the file
 // atomically; throws TException when it cannot be written.

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "formats/bmp_file.h"
+
 namespace {
 TShellOpenHandler& Handler()
 {
@@ -23,4 +25,18 @@ bool ShellOpen(const QString& target)
     const QUrl url = QFileInfo(target).isAbsolute() ? QUrl::fromLocalFile(target)
                                                     : QUrl(target, QUrl::StrictMode);
     return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+bool OpenBitmapWithAssociatedProgram(const QString& fileName)
+{
+    // The file itself, links resolved: what is checked is what is opened.
+    const QString path = QFileInfo(fileName).canonicalFilePath();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    try {
+        ReadBmpInfoFromFile(path);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return ShellOpen(path);
 }

@@ -15,6 +15,7 @@
 #include "slp_editor/adjust_form.h"
 #include "formats/text_utils.h"
 #include "ui/dialogs.h"
+#include "ui/document_files.h"
 #include "ui/error_guard.h"
 #include "ui/sprite_limits.h"
 
@@ -26,10 +27,7 @@ constexpr int kMaxRecordFiles = 10;
 // "a.slp". A name of blanks only is none.
 QString RecordKey(const QString& name) { return TrimBlanks(name).isEmpty() ? QString() : name; }
 
-bool HasSlpExtension(const QString& path)
-{
-    return QFileInfo(path).fileName().endsWith(QStringLiteral(".slp"), Qt::CaseInsensitive);
-}
+constexpr QLatin1StringView kSlpExtension(".slp");
 
 } // namespace
 
@@ -252,22 +250,13 @@ void TAdjustForm::RecordFileClick(const QString& path)
 
 void TAdjustForm::DropFiles(const QStringList& files)
 {
-    if (files.isEmpty())
-        return;
-    const QString f = files.first();
-    if (!QFileInfo(f).isFile() || !HasSlpExtension(f))
+    if (files.isEmpty() || !IsDocumentFile(files.first(), kSlpExtension))
         return;
     CheckSave();
-    LoadFile(f);
+    LoadFile(files.first());
 }
 
-QString TAdjustForm::FindParamFile(const QStringList& args)
-{
-    for (qsizetype i = 1; i < args.size(); ++i)
-        if (QFileInfo(args[i]).isFile() && HasSlpExtension(args[i]))
-            return args[i];
-    return QString();
-}
+QString TAdjustForm::FindParamFile(const QStringList& args) { return FirstDocumentArgument(args, kSlpExtension); }
 
 // Nothing is open yet at the first show, so there is nothing to ask.
 void TAdjustForm::LoadParamFile() { LoadParamFile(QCoreApplication::arguments()); }

@@ -1,10 +1,11 @@
 // The SLP Editor main window's tool windows: the bitmap converter, the
-// terrain tool and the frame joiner and cutter. The commands are in the
-// menus and the tool bar already; they stay disabled until the windows
-// exist.
+// terrain tool and the frame joiner and cutter.
 #include <QAction>
 
 #include "slp_editor/adjust_form.h"
+#include "slp_editor/convert_form.h"
+#include "slp_editor/frames_cut_joiner.h"
+#include "slp_editor/terrain_manager_form.h"
 #include "ui/error_guard.h"
 
 void TAdjustForm::InitToolActions()
@@ -14,12 +15,10 @@ void TAdjustForm::InitToolActions()
         {atShowTerrainManagerForm, &TAdjustForm::atShowTerrainManagerFormExecute},
         {actDialogCutJoinerForm, &TAdjustForm::actDialogCutJoinerFormExecute},
     };
-    for (const auto& [act, slot] : commands) {
+    for (const auto& [act, slot] : commands)
         connect(act, &QAction::triggered, this, Guarded(this, slot));
-        act->setEnabled(false);
-    }
 }
 
-void TAdjustForm::actShowChangeBmpExecute() {}
-void TAdjustForm::atShowTerrainManagerFormExecute() {}
-void TAdjustForm::actDialogCutJoinerFormExecute() {}
+void TAdjustForm::actShowChangeBmpExecute() { ShowConvertForm(this); }
+void TAdjustForm::atShowTerrainManagerFormExecute() { ShowTerrainManagerForm(this); }
+void TAdjustForm::actDialogCutJoinerFormExecute() { ShowFramesCutJoiner(SlpFile.get(), xyList.get(), this); }

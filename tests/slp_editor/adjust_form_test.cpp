@@ -1069,21 +1069,20 @@ TEST_F(AdjustFormTest, CaptionsAndToolTipsComeFromTheLanguageTexts)
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("SLP Editor 1.0"));
 }
 
-TEST_F(AdjustFormTest, CommandsOfLaterWorkAreThereButDisabled)
+TEST_F(AdjustFormTest, EveryCommandIsThereAndEnabled)
 {
     MakeForm();
-    for (QAction* a : {Form->actShowChangeBmp, Form->atShowTerrainManagerForm, Form->actDialogCutJoinerForm}) {
-        SCOPED_TRACE(a->objectName().toStdString());
-        EXPECT_FALSE(a->isEnabled());
-        EXPECT_FALSE(a->text().isEmpty());
-    }
     for (QAction* a : {Form->actNew, Form->actOpen, Form->actSave, Form->actSaveAs, Form->actClose,
                        Form->actShowAbout, Form->actRenderNow, Form->actViewSize2, Form->actFrameNew,
                        Form->actFrameDelete, Form->actFrameReplace, Form->actSelectAll, Form->actFrameUp,
                        Form->actFrameDown, Form->actFrameClearSpace, Form->actAdjustLeft, Form->actAdjustRight,
                        Form->actAdjustTop, Form->actAdjustdown, Form->actDoInputPoint, Form->actLoadAnchor,
-                       Form->actSaveAnchor, Form->actCreateBmp, Form->actToGifForm})
+                       Form->actSaveAnchor, Form->actCreateBmp, Form->actToGifForm, Form->actShowChangeBmp,
+                       Form->atShowTerrainManagerForm, Form->actDialogCutJoinerForm}) {
+        SCOPED_TRACE(a->objectName().toStdString());
         EXPECT_TRUE(a->isEnabled());
+        EXPECT_FALSE(a->text().isEmpty());
+    }
 }
 
 TEST_F(AdjustFormTest, ScreenshotWithASpriteOpenAndNothingClipped)

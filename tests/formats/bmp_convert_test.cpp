@@ -1,0 +1,287 @@
+// The bitmap converter: nearest colours, bitmaps of other depths, the
+// numbered names and the rules that keep sources and outputs of one run.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include "formats/bmp_convert.h"
+#include "formats/bmp_file.h"
+#include "tests/formats/image_test_util.h"
+
+namespace {
+
+QImage Rgb(int w, int h, std::initializer_list<QRgb> colors)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    auto it = colors.begin();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            img.setPixel(x, y, *it);
+            if (++it == colors.end())
+                it = colors.begin();
+        }
+    return img;
+}
+
+QRgb PalRgb(int i) { return qRgb(DefaultPalette[size_t(i)].R, DefaultPalette[size_t(i)].G, DefaultPalette[size_t(i)].B); }
+
+void Write24(const QString& path, const QImage& img) { ASSERT_TRUE(img.save(path, "BMP")); }
+
+} // namespace
+
+TEST(BmpConvert, PaletteColoursMapToTheirOwnIndices)
+{
+    // The lowest index of each colour: the built-in palette repeats some.
+    QImage src(256, 1, QImage::Format_RGB32);
+    for (int i = 0; i < 256; ++i)
+        src.setPixel(i, 0, PalRgb(i));
+    TNearestColorSearch search(DefaultPalette);
+    const QImage out = ConvertToPalette(src, search);
+    ASSERT_EQ(out.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(out.colorTable(), PaletteToColorTable(DefaultPalette));
+    for (int i = 0; i < 256; ++i) {
+        const int got = out.constScanLine(0)[i];
+        EXPECT_EQ(DefaultPalette[size_t(got)], DefaultPalette[size_t(i)]) << i;
+        EXPECT_LE(got, i);
+    }
+}
+
+TEST(BmpConvert, CachedSearchAgreesWithThePlainSearch)
+{
+    QImage src(97, 61, QImage::Format_RGB32);
+    QRandomGenerator rng(7);
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x)
+            src.setPixel(x, y, rng.generate() | 0xFF000000u);
+    TNearestColorSearch search(DefaultPalette);
+    EXPECT_EQ(Pixels(ConvertToPalette(src, search)), Pixels(ConvertToPalettePlain(src, DefaultPalette)));
+    // Asked again, the known answers are the same.
+    EXPECT_EQ(Pixels(ConvertToPalette(src, search)), Pixels(ConvertToPalettePlain(src, DefaultPalette)));
+}
+
+TEST(BmpConvert, CachedSearchAgreesOnPalettesFullOfTies)
+{
+    // Few distinct values, so that many entries repeat and many colours lie
+    // at equal distances from several entries.
+    QRandomGenerator rng(11);
+    for (int round = 0; round < 3; ++round) {
+        TAok_Palette pal{};
+        for (auto& e : pal)
+            e = {uint8_t(rng.bounded(4) * 85), uint8_t(rng.bounded(3) * 127), uint8_t(rng.bounded(5) * 63)};
+        TNearestColorSearch search(pal);
+        for (int r = 0; r < 256; r += 5)
+            for (int g = 0; g < 256; g += 3)
+                for (int b = 0; b < 256; b += 7)
+                    ASSERT_EQ(search.Find(qRgb(r, g, b)), NearestPaletteIndex(pal, qRgb(r, g, b)))
+                        << r << "," << g << "," << b;
+    }
+}
+
+TEST(BmpConvert, TiesGoToTheLowestIndex)
+{
+    TAok_Palette pal{};
+    pal[3] = {10, 0, 0};
+    pal[5] = {30, 0, 0};
+    pal[0] = {200, 200, 200};
+    for (int i = 6; i < 256; ++i)
+        pal[size_t(i)] = {250, 250, 250};
+    pal[1] = pal[2] = pal[4] = {250, 250, 250};
+    EXPECT_EQ(NearestPaletteIndex(pal, qRgb(20, 0, 0)), 3);
+    EXPECT_EQ(NearestPaletteIndex(pal, qRgb(21, 0, 0)), 5);
+}
+
+TEST(BmpConvert, LoadsOtherDepthsAndEightBitIndicesExactly)
+{
+    QTemporaryDir dir;
+    const QString p24 = dir.filePath("a.bmp");
+    Write24(p24, Rgb(3, 2, {PalRgb(10), PalRgb(200), PalRgb(37)}));
+    const QImage img = LoadBmpAnyDepth(p24);
+    EXPECT_EQ(img.format(), QImage::Format_RGB32);
+    TNearestColorSearch search(DefaultPalette);
+    const QImage out = ConvertToPalette(img, search);
+    for (int i = 0; i < 6; ++i) {
+        const int got = out.constScanLine(i / 3)[i % 3];
+        EXPECT_EQ(DefaultPalette[size_t(got)], DefaultPalette[size_t(std::array{10, 200, 37}[size_t(i % 3)])]);
+    }
+
+    // An 8-bit source goes through its own colour table.
+    QImage idx(2, 1, QImage::Format_Indexed8);
+    QList<QRgb> table(256, qRgb(0, 0, 0));
+    table[1] = PalRgb(77);
+    table[2] = PalRgb(150);
+    idx.setColorTable(table);
+    idx.scanLine(0)[0] = 1;
+    idx.scanLine(0)[1] = 2;
+    const QString p8 = dir.filePath("b.bmp");
+    SaveBmp8(idx, p8);
+    const QImage out8 = ConvertToPalette(LoadBmpAnyDepth(p8), search);
+    EXPECT_EQ(DefaultPalette[out8.constScanLine(0)[0]], DefaultPalette[77]);
+    EXPECT_EQ(DefaultPalette[out8.constScanLine(0)[1]], DefaultPalette[150]);
+}
+
+TEST(BmpConvert, RefusesFilesThatAreNoBitmaps)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath("p.bmp");
+    ASSERT_TRUE(Rgb(2, 2, {qRgb(1, 2, 3)}).save(png, "PNG"));
+    EXPECT_THROW(LoadBmpAnyDepth(png), TException);
+    QFile f(dir.filePath("t.bmp"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("BM not really");
+    f.close();
+    EXPECT_THROW(LoadBmpAnyDepth(f.fileName()), TException);
+}
+
+TEST(BmpConvert, NumberedNames)
+{
+    QTemporaryDir dir;
+    auto touch = [&](const char* name) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    touch("a.bmp");
+    touch("a(1).bmp");
+    touch("x.y.bmp");
+    touch("noext");
+    struct TCase
+    {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"a.bmp", "a(2).bmp"},
+        {"x.y.bmp", "x.y(1).bmp"},
+        {"free.bmp", "free.bmp"},
+        {"noext", "noext(1)"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(NumberedFileName(dir.filePath(c.in)), dir.filePath(c.out)) << c.in;
+    // A dot in a folder name is no extension.
+    EXPECT_EQ(NumberedFileName("d.x/name", [](const QString& n) { return n == "d.x/name"; }), "d.x/name(1)");
+}
+
+class BmpConvertRun : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString In(const QString& rel)
+    {
+        QDir().mkpath(QFileInfo(dir.filePath(rel)).path());
+        return dir.filePath(rel);
+    }
+    QString MakeSource(const QString& rel, QRgb color)
+    {
+        const QString p = In(rel);
+        Write24(p, Rgb(4, 3, {color}));
+        return p;
+    }
+    static int FirstIndex(const QString& file) { return LoadBmp8(file).constScanLine(0)[0]; }
+};
+
+TEST_F(BmpConvertRun, ConvertsEveryReadableFileAndCountsTheRest)
+{
+    const QString a = MakeSource("in/a.bmp", PalRgb(40));
+    const QString c = MakeSource("in/c.bmp", PalRgb(90));
+    const QString bad = In("in/b.bmp");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("no bitmap");
+    f.close();
+    QDir().mkpath(dir.filePath("out"));
+    TBmpConvertRun run;
+    run.Files = {a, bad, c};
+    run.OutputFolder = dir.filePath("out");
+    const TBmpConvertResult r = RunBmpConvert(run, DefaultPalette);
+    EXPECT_EQ(r.Failures, 1);
+    ASSERT_EQ(r.Targets.size(), 3);
+    EXPECT_EQ(r.Targets[0], dir.filePath("out/a.bmp"));
+    EXPECT_TRUE(r.Targets[1].isEmpty());
+    EXPECT_EQ(DefaultPalette[size_t(FirstIndex(r.Targets[0]))], DefaultPalette[40]);
+    EXPECT_EQ(DefaultPalette[size_t(FirstIndex(r.Targets[2]))], DefaultPalette[90]);
+    EXPECT_EQ(LoadBmp8(r.Targets[2]).colorTable(), PaletteToColorTable(DefaultPalette));
+}
+
+TEST_F(BmpConvertRun, NumberedModeKeepsExistingFiles)
+{
+    const QString a = MakeSource("in/a.bmp", PalRgb(40));
+    MakeSource("out/a.bmp", PalRgb(1));
+    MakeSource("out/a(1).bmp", PalRgb(1));
+    TBmpConvertRun run;
+    run.Files = {a};
+    run.OutputFolder = dir.filePath("out") + "/";
+    run.Numbered = true;
+    const TBmpConvertResult r = RunBmpConvert(run, DefaultPalette);
+    EXPECT_EQ(r.Failures, 0);
+    EXPECT_EQ(r.Targets[0], dir.filePath("out/a(2).bmp"));
+}
+
+TEST_F(BmpConvertRun, OverwriteModeReplacesOtherFilesButNoSourceUnlessAllowed)
+{
+    const QString a = MakeSource("in/a.bmp", PalRgb(40));
+    MakeSource("out/a.bmp", PalRgb(1));
+    TBmpConvertRun run;
+    run.Files = {a};
+    run.OutputFolder = dir.filePath("out");
+    EXPECT_EQ(RunBmpConvert(run, DefaultPalette).Targets[0], dir.filePath("out/a.bmp"));
+
+    // Written into its own folder: kept, unless replacing was chosen.
+    run.OutputFolder = dir.filePath("in");
+    EXPECT_EQ(CountSourceReplacements(run.Files, run.OutputFolder), 1);
+    const QByteArray before = [&] {
+        QFile f(a);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    TBmpConvertResult r = RunBmpConvert(run, DefaultPalette);
+    EXPECT_EQ(r.Targets[0], dir.filePath("in/a(1).bmp"));
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+    run.ReplaceSources = true;
+    r = RunBmpConvert(run, DefaultPalette);
+    EXPECT_EQ(r.Targets[0], a);
+    EXPECT_EQ(LoadBmp8(a).format(), QImage::Format_Indexed8);
+}
+
+TEST_F(BmpConvertRun, TwoInputsOfOneNameKeepBothOutputs)
+{
+    const QString a1 = MakeSource("one/a.bmp", PalRgb(40));
+    const QString a2 = MakeSource("two/a.bmp", PalRgb(90));
+    QDir().mkpath(dir.filePath("out"));
+    for (const bool numbered : {false, true}) {
+        QDir(dir.filePath("out")).removeRecursively();
+        QDir().mkpath(dir.filePath("out"));
+        TBmpConvertRun run;
+        run.Files = {a1, a2};
+        run.OutputFolder = dir.filePath("out");
+        run.Numbered = numbered;
+        const TBmpConvertResult r = RunBmpConvert(run, DefaultPalette);
+        EXPECT_EQ(r.Failures, 0);
+        EXPECT_EQ(r.Targets[0], dir.filePath("out/a.bmp"));
+        EXPECT_EQ(r.Targets[1], dir.filePath("out/a(1).bmp"));
+        EXPECT_EQ(DefaultPalette[size_t(FirstIndex(r.Targets[0]))], DefaultPalette[40]);
+        EXPECT_EQ(DefaultPalette[size_t(FirstIndex(r.Targets[1]))], DefaultPalette[90]);
+    }
+}
+
+TEST_F(BmpConvertRun, AnOutputNeverLandsOnAnotherListedSource)
+{
+    // one/a.bmp written into two/ would replace two/a.bmp before it is read.
+    const QString a1 = MakeSource("one/a.bmp", PalRgb(40));
+    const QString a2 = MakeSource("two/a.bmp", PalRgb(90));
+    TBmpConvertRun run;
+    run.Files = {a1, a2};
+    run.OutputFolder = dir.filePath("two");
+    run.ReplaceSources = true;
+    const TBmpConvertResult r = RunBmpConvert(run, DefaultPalette);
+    EXPECT_EQ(r.Failures, 0);
+    EXPECT_EQ(r.Targets[0], dir.filePath("two/a(1).bmp"));
+    EXPECT_EQ(r.Targets[1], a2);
+    EXPECT_EQ(DefaultPalette[size_t(FirstIndex(r.Targets[0]))], DefaultPalette[40]);
+    EXPECT_EQ(DefaultPalette[size_t(FirstIndex(a2))], DefaultPalette[90]);
+}

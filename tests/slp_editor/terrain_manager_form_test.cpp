@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "adjust_form_test_util.h"
+#include "dialog_test_util.h"
+#include "formats/bmp_file.h"
+#include "formats/terrain.h"
+#include "slp_editor/slp_window_options.h"
+#include "slp_editor/terrain_manager_form.h"
+
+namespace {
+
+QString ErrorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const TException& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+// A terrain sprite file of n x n tiles, tile k of index 1 + k.
+QString WriteTerrain(QTemporaryDir& dir, int n, int w = kTerrainTileWidth)
+{
+    TSlpFile slp;
+    for (int k = 0; k < n * n; ++k) {
+        QImage tile(w, kTerrainTileHeight, QImage::Format_Indexed8);
+        tile.setColorCount(256);
+        tile.fill(uint(1 + k));
+        bool shadow = false;
+        slp.FrameAdd(shadow, tile, false, -1, 255, false);
+    }
+    const QString path = dir.filePath(QStringLiteral("terrain%1_%2.slp").arg(n).arg(w));
+    slp.SaveToFile(path);
+    return path;
+}
+
+} // namespace
+
+TEST(TerrainManagerForm, LooksFinished)
+{
+    CreateSLPWindowOptions();
+    TTerrainManagerForm form;
+    form.EditSLPOpen->setText("/data/terrain/15000.slp");
+    form.EditBmpSave->setText("/data/terrain/15000.bmp");
+    GrabDialog(&form, "terrain_manager_form");
+}
+
+TEST(TerrainManagerForm, MergeThenSplitWritesFilesThatOpenAgain)
+{
+    CreateSLPWindowOptions();
+    QTemporaryDir dir;
+    TTerrainManagerForm form;
+    form.EditSLPOpen->setText(" " + WriteTerrain(dir, 3) + " ");
+    form.EditBmpSave->setText(dir.filePath("t.bmp"));
+    TBoxRecorder boxes;
+    form.BitBtn3Click();
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Text, "OK");
+    EXPECT_FALSE(form.EditSLPOpen->text().startsWith(' '));
+    const QImage merged = LoadBmp8(dir.filePath("t.bmp"));
+    EXPECT_EQ(merged.size(), QSize(98 * 3 - 1, 48 * 3 + 1));
+
+    form.EditBmpOpen->setText(dir.filePath("t.bmp"));
+    form.EditSlpSave->setText(dir.filePath("back.slp"));
+    form.BitBtn6Click();
+    EXPECT_EQ(boxes.Seen.size(), 2u);
+    TSlpFile back;
+    back.LoadFromFile(dir.filePath("back.slp"));
+    EXPECT_EQ(back.FileVersion(), fvAoe2);
+    ASSERT_EQ(back.Count(), 9);
+    EXPECT_EQ(back.Items(4)->FrameInfo().Width, 97);
+    EXPECT_EQ(back.Draw(4)[24][48], 5);
+}
+
+TEST(TerrainManagerForm, RefusalsNameTheField)
+{
+    CreateSLPWindowOptions();
+    QTemporaryDir dir;
+    TTerrainManagerForm form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.EditSLPOpen->setText(dir.filePath("missing.slp"));
+    EXPECT_EQ(ErrorOf([&] { form.BitBtn3Click(); }), QString::fromUtf8("无效的文件路径"));
+    EXPECT_TRUE(form.EditSLPOpen->hasFocus());
+    form.EditSLPOpen->setText(WriteTerrain(dir, 2));
+    form.EditBmpSave->setText("   ");
+    EXPECT_EQ(ErrorOf([&] { form.BitBtn3Click(); }), QString::fromUtf8("请指定保存文件的路径"));
+    EXPECT_TRUE(form.EditBmpSave->hasFocus());
+    // Frames narrower than a tile are no terrain, and nothing is written.
+    form.EditSLPOpen->setText(WriteTerrain(dir, 2, 60));
+    form.EditBmpSave->setText(dir.filePath("narrow.bmp"));
+    EXPECT_EQ(ErrorOf([&] { form.BitBtn3Click(); }), QString::fromUtf8("非标准的地形 SLP 文件"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("narrow.bmp")));
+
+    const QString deep = dir.filePath("deep.bmp");
+    WriteBmpOfDepth(deep, 195, 97, 24);
+    form.EditBmpOpen->setText(deep);
+    form.EditSlpSave->setText(dir.filePath("x.slp"));
+    EXPECT_EQ(ErrorOf([&] { form.BitBtn6Click(); }), QString::fromUtf8("非标准 256 色位图"));
+    QImage odd(196, 97, QImage::Format_Indexed8);
+    odd.setColorCount(256);
+    odd.fill(1);
+    SaveBmp8(odd, dir.filePath("odd.bmp"));
+    form.EditBmpOpen->setText(dir.filePath("odd.bmp"));
+    EXPECT_EQ(ErrorOf([&] { form.BitBtn6Click(); }), QString::fromUtf8("位图高宽不符合标准,操作失败."));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.slp")));
+}
+
+TEST(TerrainManagerForm, PicksGoToTheSettingsAtOnce)
+{
+    CreateSLPWindowOptions();
+    SLPWindowOptions->SetTerrainOpenSLPFileName("/old/t.slp");
+    TTerrainManagerForm form;
+    EXPECT_EQ(form.OpenDialog1.FileName, "/old/t.slp");
+    TFileAnswer answer;
+    answer.Files = {"/new/t.slp"};
+    form.BitBtn1Click();
+    EXPECT_EQ(answer.Seen[0].Dir, "/old/t.slp");
+    EXPECT_EQ(form.EditSLPOpen->text(), "/new/t.slp");
+    EXPECT_EQ(SLPWindowOptions->TerrainOpenSLPFileName(), "/new/t.slp");
+    answer.Files = {"/new/t.bmp"};
+    form.BitBtn2Click();
+    EXPECT_EQ(SLPWindowOptions->TerrainSaveBMPFileName(), "/new/t.bmp");
+    answer.Files = {"/new/s.bmp"};
+    form.BitBtn4Click();
+    EXPECT_EQ(SLPWindowOptions->TerrainOpenBmpFileName(), "/new/s.bmp");
+    answer.Files = {"/new/s.slp"};
+    form.BitBtn5Click();
+    EXPECT_EQ(SLPWindowOptions->TerrainSaveSLPFileName(), "/new/s.slp");
+    EXPECT_EQ(form.EditSlpSave->text(), "/new/s.slp");
+}
+
+TEST(TerrainManagerForm, OpensFromTheEditorsMenu)
+{
+    auto editor = MakeEditor(1);
+    bool seen = false;
+    WhenModal<TTerrainManagerForm>([&](TTerrainManagerForm* f) {
+        seen = true;
+        f->close();
+    });
+    editor->atShowTerrainManagerForm->trigger();
+    EXPECT_TRUE(seen);
+}
