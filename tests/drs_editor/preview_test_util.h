@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/grab_path.h"
 #include "ui/dialogs.h"
 
 namespace preview_test {
@@ -82,11 +83,12 @@ inline void Pump(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Saves a picture of the shown window as grab-<name>.png in the current folder.
+// Saves a picture of the shown window as grab-<name>.png in the tests' folder
+// of grabs (GrabPath).
 inline void Grab(QWidget* w, const char* name)
 {
     QApplication::processEvents();
-    const QString out = QDir::current().absoluteFilePath(QStringLiteral("grab-%1.png").arg(QLatin1String(name)));
+    const QString out = GrabPath(QStringLiteral("grab-%1.png").arg(QLatin1String(name)));
     EXPECT_TRUE(w->grab().save(out));
     std::printf("%s grabbed to %s\n", name, qPrintable(out));
 }

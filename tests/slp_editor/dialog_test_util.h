@@ -52,5 +52,5 @@ void WhenModal(std::function<void(T*)> act)
 }
 
 // Shows the dialog, checks that no control is squeezed below its minimum
-// size and saves a picture of it as grab-<name>.png in the current folder.
+// size and saves a picture of it as grab-<name>.png in the tests' folder of grabs.
 void GrabDialog(QWidget* w, const char* name);
