@@ -12,7 +12,6 @@
 #include <QUrl>
 
 #include "formats/drs_file.h"
-#include "tests/drs_editor/drs_dialog_grab.h"
 #include "tests/formats/drs_test_util.h"
 #include "tests/slp_editor/dialog_test_util.h"
 
@@ -234,5 +233,5 @@ TEST_F(AddDataFormTest, Picture)
     TAddDataForm form;
     form.Preset(drs, {"/home/modder/aoe/graphics/1001.slp", "/home/modder/aoe/graphics/1002.slp",
                       "/home/modder/aoe/sounds/5034.wav"});
-    GrabDrsDialog(&form, "add_data_form");
+    GrabDialog(&form, "add_data_form");
 }

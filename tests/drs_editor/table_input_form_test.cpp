@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "tests/drs_editor/drs_dialog_grab.h"
 #include "tests/slp_editor/dialog_test_util.h"
 
 namespace {
@@ -135,5 +134,5 @@ TEST(TableInputForm, Picture)
     TTableInputForm form;
     form.setWindowTitle(QString::fromUtf8("添加表格"));
     form.Edit3->setText("slp");
-    GrabDrsDialog(&form, "table_input_form");
+    GrabDialog(&form, "table_input_form");
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "tests/grab_dialog.h"
 #include "ui/dialogs.h"
 
 struct TBoxRecorder
@@ -51,6 +52,3 @@ void WhenModal(std::function<void(T*)> act)
     });
 }
 
-// Shows the dialog, checks that no control is squeezed below its minimum
-// size and saves a picture of it as grab-<name>.png in the tests' folder of grabs.
-void GrabDialog(QWidget* w, const char* name);
