@@ -1,5 +1,7 @@
 #include "formats/frame_bitmap.h"
 
+#include <algorithm>
+
 void DrawColorArrayToBitmap(const TListColorArray& values, QImage& bmp, const TAok_Palette& pal, QRgb bg)
 {
     if (bmp.isNull())
@@ -13,12 +15,18 @@ void DrawColorArrayToBitmap(const TListColorArray& values, QImage& bmp, const TA
     const int h = std::min(bmp.height(), values.Count());
     if (w < bmp.width() || h < bmp.height())
         bmp.fill(bg);
+    // The bits are taken once: scanLine() would check the sharing of the
+    // picture on every row.
+    uchar* const bits = h > 0 ? bmp.bits() : nullptr;
+    const qsizetype stride = bmp.bytesPerLine();
     for (int r = 0; r < h; ++r) {
         const int16_t* src = values[r];
-        auto* dst = reinterpret_cast<QRgb*>(bmp.scanLine(r));
+        auto* dst = reinterpret_cast<QRgb*>(bits + r * stride);
         for (int c = 0; c < w; ++c) {
-            const int v = src[c];
-            dst[c] = (v > -1 && v < 256) ? lut[v] : bg;
+            // One unsigned test, no jump: negative values wrap above 255.
+            const unsigned v = unsigned(int(src[c]));
+            const QRgb colour = lut[v & 255];
+            dst[c] = v < 256 ? colour : bg;
         }
     }
 }

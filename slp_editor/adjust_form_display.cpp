@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "formats/bmp_list.h"
+#include "formats/frame_bitmap.h"
 #include "formats/xy_list.h"
 #include "formats/language.h"
 #include "platform/app_paths.h"
@@ -34,31 +35,11 @@ QString DecodeErrorText() { return GetLangText(1, QStringLiteral("解码 SLP 图
 
 // ---- Frame bitmaps ----
 
+// Only 0..255 name a palette entry; a player colour beyond the palette
+// shows as nothing drawn.
 void TAdjustForm::DrawColorArrayToBitmap(const TListColorArray& values, QImage& bmp, const TAok_Palette& pal) const
 {
-    QRgb lut[256];
-    for (int i = 0; i < 256; ++i)
-        lut[i] = qRgb(pal[i].R, pal[i].G, pal[i].B);
-    const QRgb bg = ColorValueToQColor(FBmpBgColor).rgb();
-    const int w = std::min(bmp.width(), values.Width());
-    const int h = std::min(bmp.height(), values.Count());
-    if (w < bmp.width() || h < bmp.height())
-        bmp.fill(bg);
-    // The bits are taken once: scanLine() would check the sharing of the
-    // picture on every row.
-    uchar* const bits = h > 0 ? bmp.bits() : nullptr;
-    const qsizetype stride = bmp.bytesPerLine();
-    for (int r = 0; r < h; ++r) {
-        const int16_t* src = values[r];
-        auto* dst = reinterpret_cast<QRgb*>(bits + r * stride);
-        for (int c = 0; c < w; ++c) {
-            // Only 0..255 name a palette entry; a player colour beyond the
-            // palette shows as nothing drawn. One unsigned test, no jump.
-            const unsigned v = unsigned(int(src[c]));
-            const QRgb colour = lut[v & 255];
-            dst[c] = v < 256 ? colour : bg;
-        }
-    }
+    ::DrawColorArrayToBitmap(values, bmp, pal, ColorValueToQColor(FBmpBgColor).rgb());
 }
 
 bool TAdjustForm::FrameShowable(int Width, int Height) { return ::FrameShowable(Width, Height); }
