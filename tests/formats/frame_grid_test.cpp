@@ -9,6 +9,7 @@
 #include "formats/slp_file.h"
 #include "formats/xy_list.h"
 #include "tests/formats/image_test_util.h"
+#include "tests/error_text.h"
 
 namespace {
 
@@ -45,16 +46,6 @@ QImage Indexed(int w, int h, int fill)
     img.setColorTable(PaletteToColorTable(DefaultPalette));
     img.fill(uint(fill));
     return img;
-}
-
-QString ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const TException& e) {
-        return e.Message();
-    }
-    return QString();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "formats/slp_file.h"
 #include "tests/formats/sequential_device.h"
 #include "tests/formats/slp_test_bytes.h"
+#include "tests/error_text.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ const QString kFormatError =
 QString Damaged(const QString& detail) { return kFormatError + QStringLiteral("\r\n\r\n") + detail; }
 
 // Runs f and returns the text of the TException it throws ("" for none).
-QString ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const TException& e) {
-        return e.Message();
-    }
-    return {};
-}
-
 // Three frames of different sizes, one row marked empty, anchors 1..3.
 std::vector<TTestFrame> BaseFrames()
 {

@@ -6,6 +6,7 @@
 #include "formats/slp_file.h"
 #include "formats/terrain.h"
 #include "tests/formats/image_test_util.h"
+#include "tests/error_text.h"
 
 namespace {
 
@@ -35,16 +36,6 @@ std::unique_ptr<TSlpFile> TerrainSprite(int count, int w = kTerrainTileWidth, in
 }
 
 int At(const QImage& img, int x, int y) { return img.constScanLine(y)[x]; }
-
-QString ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const TException& e) {
-        return e.Message();
-    }
-    return QString();
-}
 
 } // namespace
 

@@ -15,18 +15,9 @@
 #include "slp_editor/convert_form.h"
 #include "platform/app_paths.h"
 #include "slp_editor/slp_window_options.h"
+#include "tests/error_text.h"
 
 namespace {
-
-QString ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const TException& e) {
-        return e.Message();
-    }
-    return QString();
-}
 
 QString Make24(QTemporaryDir& dir, const QString& rel)
 {

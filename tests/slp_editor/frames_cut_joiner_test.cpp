@@ -15,18 +15,9 @@
 #include "platform/shell_open.h"
 #include "slp_editor/frames_cut_joiner.h"
 #include "slp_editor/slp_window_options.h"
+#include "tests/error_text.h"
 
 namespace {
-
-QString ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const TException& e) {
-        return e.Message();
-    }
-    return QString();
-}
 
 void ExpectInStep(const TAdjustForm& form)
 {

@@ -10,18 +10,9 @@
 #include "formats/terrain.h"
 #include "slp_editor/slp_window_options.h"
 #include "slp_editor/terrain_manager_form.h"
+#include "tests/error_text.h"
 
 namespace {
-
-QString ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const TException& e) {
-        return e.Message();
-    }
-    return QString();
-}
 
 // A terrain sprite file of n x n tiles, tile k of index 1 + k.
 QString WriteTerrain(QTemporaryDir& dir, int n, int w = kTerrainTileWidth)

@@ -7,6 +7,7 @@
 #include "formats/errors.h"
 #include "platform/memory_status.h"
 #include "ui/sprite_limits.h"
+#include "tests/error_text.h"
 
 namespace {
 
@@ -24,16 +25,6 @@ QByteArray SpriteHead(const std::vector<std::pair<int, int>>& sizes)
         std::memcpy(b.data() + 32 + 32 * i + 20, &sizes[i].second, 4);
     }
     return b;
-}
-
-QString ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const TException& e) {
-        return e.Message();
-    }
-    return QString();
 }
 
 struct MemoryOverride
