@@ -9,6 +9,7 @@
 #include "drs_editor/drs_editor_form.h"
 #include "drs_editor/drs_entry_list_model.h"
 #include "drs_editor/drs_table_list_model.h"
+#include "formats/drs_edit.h"
 #include "formats/errors.h"
 #include "formats/language.h"
 #include "formats/text_utils.h"
@@ -16,25 +17,6 @@
 #include "ui/dialogs.h"
 
 namespace {
-
-// A decimal integer with an optional sign that fits 32 bits; nothing else.
-bool ReadDecimal(const QString& s, int& value)
-{
-    if (s.isEmpty())
-        return false;
-    qsizetype i = (s[0] == QLatin1Char('-') || s[0] == QLatin1Char('+')) ? 1 : 0;
-    if (i == s.size())
-        return false;
-    for (qsizetype k = i; k < s.size(); ++k)
-        if (s[k] < QLatin1Char('0') || s[k] > QLatin1Char('9'))
-            return false;
-    bool ok = false;
-    const qlonglong v = s.toLongLong(&ok);
-    if (!ok || v < INT32_MIN || v > INT32_MAX)
-        return false;
-    value = int(v);
-    return true;
-}
 
 void FocusIfPossible(QWidget* w)
 {
@@ -160,8 +142,8 @@ void TDrsEditorForm::atSelectAllExecute() { ListView->selectAll(); }
 
 void TDrsEditorForm::DoGo()
 {
-    int id = 0;
-    if (!ReadDecimal(TrimBlanks(edit_gotoID->text()), id)) {
+    int32_t id = 0;
+    if (!TryParseDecimalID(TrimBlanks(edit_gotoID->text()), id)) {
         FocusIfPossible(edit_gotoID);
         RaiseError(GetLangText(177, QStringLiteral("请输入一个正确的数值")));
     }
