@@ -24,18 +24,7 @@ void TDrsEditorForm::CheckSave()
 {
     if (!FileChanged)
         return;
-    switch (AskYesNoCancel(this, GetLangText(165, QStringLiteral("尚未保存文件,现在保存?")))) {
-    case QMessageBox::Yes:
-        // A save-as dialog cancelled here saved nothing: the changes must not
-        // be dropped by the operation that asked, so it ends as for Cancel.
-        if (!DoSave())
-            Abort();
-        return;
-    case QMessageBox::No:
-        return;
-    default:
-        Abort();
-    }
+    AskToSaveChanges(this, GetLangText(165, QStringLiteral("尚未保存文件,现在保存?")), [this] { return DoSave(); });
 }
 
 void TDrsEditorForm::SetFileChanged() { FileChanged = true; }

@@ -55,18 +55,7 @@ void TAdjustForm::CheckSave()
 {
     if (!IsDocumentChanged())
         return;
-    switch (AskYesNoCancel(this, GetLangText(3, QStringLiteral("尚未保存结果,现在保存?")))) {
-    case QMessageBox::Yes:
-        // A save-as dialog cancelled here saved nothing: the edits must not
-        // be dropped by the operation that asked, so it ends as for Cancel.
-        if (!DoSave())
-            Abort();
-        return;
-    case QMessageBox::No:
-        return;
-    default:
-        Abort();
-    }
+    AskToSaveChanges(this, GetLangText(3, QStringLiteral("尚未保存结果,现在保存?")), [this] { return DoSave(); });
 }
 
 // ---- Anchors between the frames and the edited list ----

@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QSpacerItem>
 
+#include "formats/errors.h"
+
 namespace {
 TMessageBoxHandler& MessageHandler()
 {
@@ -72,6 +74,20 @@ QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, const QString& text)
 {
     return ShowMessageBox(parent, text, QMessageBox::Question,
                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+}
+
+void AskToSaveChanges(QWidget* parent, const QString& question, const std::function<bool()>& save)
+{
+    switch (AskYesNoCancel(parent, question)) {
+    case QMessageBox::Yes:
+        if (!save())
+            Abort();
+        return;
+    case QMessageBox::No:
+        return;
+    default:
+        Abort();
+    }
 }
 
 bool AskYesNo(QWidget* parent, const QString& text)

@@ -42,6 +42,10 @@ void ShowNotice(QWidget* parent, const QString& text);
 QMessageBox::StandardButton AskYesNoCancel(QWidget* parent, const QString& text);
 // Yes or No, with Yes as the default.
 bool AskYesNo(QWidget* parent, const QString& text);
+// The unsaved-changes question: Yes runs `save`, No goes on without saving,
+// Cancel aborts the operation that asked. A save that saved nothing (its
+// save-as dialog cancelled) aborts too, so no change is dropped unasked.
+void AskToSaveChanges(QWidget* parent, const QString& question, const std::function<bool()>& save);
 
 enum class TFileDialogKind
 {
