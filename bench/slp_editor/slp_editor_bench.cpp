@@ -111,7 +111,9 @@ int main(int argc, char** argv)
         return RunOne(args[1], args[2]);
 
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("unit.slp"));
+    // Not named .slp: the window would open a sprite named on its command
+    // line at its first show, and the open measured would be the second.
+    const QString file = dir.filePath(QStringLiteral("unit.sprite"));
     WriteSprite(file);
     const double bitmaps = double(kFrames) * kSide * kSide * 4;
     std::vector<double> open, decode, rss, peak;
