@@ -323,11 +323,16 @@ ZP_ALWAYS_INLINE bool FastStep(const TCmd* const table, const uint8_t* const end
     // Runs of up to a vector, nearly all of them, take one store.
     Put16(d, s, keep, add);
     if (n > kVector) {
-        // Only copies step through their payload; the rest stay on their header.
-        const int64_t step = int64_t(e.Copy) * kVector;
-        for (int64_t i = kVector; i < n; i += kVector) {
-            s += step;
-            Put16(d + i, s, keep, add);
+        // Long runs are few enough to branch on their kind: a copy steps
+        // through its payload, any other run repeats the value it added.
+        if (e.Copy) {
+            for (int64_t i = kVector; i < n; i += kVector) {
+                s += kVector;
+                Put16(d + i, s, keep, add);
+            }
+        } else {
+            for (int64_t i = kVector; i < n; i += kVector)
+                Set16(d + i, add);
         }
     }
     outline |= unsigned(n) & (0u - e.Outline);
