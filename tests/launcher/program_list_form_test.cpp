@@ -22,6 +22,7 @@
 #include "platform/shortcuts.h"
 #include "tests/platform/xdg_sandbox.h"
 #include "ui/dialogs.h"
+#include "tests/grab_path.h"
 
 namespace {
 
@@ -98,13 +99,12 @@ TEST_F(ProgramListForm, CaptionsAndFixedSize)
     EXPECT_EQ(TProgramListForm::ShortcutConfirmText("SLP Editor 1.0"),
               QString::fromUtf8("确定要建立 SLP Editor 1.0 的快捷方式到桌面?"));
 
-    if (const QByteArray dir = qgetenv("ZP_GRAB_DIR"); !dir.isEmpty()) {
-        form.show();
-        form.grab().save(QString::fromLocal8Bit(dir) + "/launcher.png");
-        TOptionsForm options;
-        options.show();
-        options.grab().save(QString::fromLocal8Bit(dir) + "/file_types.png");
-    }
+    // Pictures for a person to look at.
+    form.show();
+    EXPECT_TRUE(form.grab().save(GrabPath(QStringLiteral("grab-launcher.png"))));
+    TOptionsForm options;
+    options.show();
+    EXPECT_TRUE(options.grab().save(GrabPath(QStringLiteral("grab-file_types.png"))));
 }
 
 // Each run button starts the executable again with its tool's switch, in
