@@ -14,6 +14,11 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <exception>
+#include <new>
+#include <thread>
+#include <vector>
 
 #include "formats/bmp_list.h"
 #include "formats/frame_bitmap.h"
@@ -52,24 +57,79 @@ void TAdjustForm::CheckFrameShowable(int Index, const TfFrameInfo& info)
 void TAdjustForm::BuildBitmaps(TSlpFile& slp, TBmpList& bmps) const
 {
     bmps.Clear();
-    for (int i = 0; i < slp.Count(); ++i) {
-        const TfFrameInfo& info = slp.Items(i)->FrameInfo();
-        CheckFrameShowable(i, info);
-        TListColorArray values;
+    // The bitmaps are made in frame order up to the first frame too large
+    // to show, then filled on a few threads, each frame by one of them;
+    // the first failure in frame order is raised, as if one after another.
+    const int count = slp.Count();
+    int showable = 0;
+    std::vector<QImage*> images;
+    images.reserve(size_t(count));
+    int64_t pixels = 0;
+    // A bitmap that cannot be made stops the making as a frame too large
+    // does; its error comes after the failures of the frames before it.
+    std::exception_ptr stop;
+    for (; showable < count; ++showable) {
+        const TfFrameInfo& info = slp.Items(showable)->FrameInfo();
+        if (!FrameShowable(info.Width, info.Height))
+            break;
         try {
-            values = slp.Draw(i);
+            images.push_back(bmps.New(info.Width, info.Height));
+        } catch (...) {
+            stop = std::current_exception();
+            break;
+        }
+        pixels += int64_t(std::max(info.Width, 0)) * std::max(info.Height, 0);
+    }
+    const QRgb bg = ColorValueToQColor(FBmpBgColor).rgb();
+    const TAok_Palette& pal = slp.Palette();
+    std::vector<std::exception_ptr> failed(static_cast<size_t>(showable));
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        // Frames are taken a few at a time, in order.
+        constexpr int kStep = 8;
+        for (int first = next.fetch_add(kStep); first < showable; first = next.fetch_add(kStep)) {
+            for (int i = first; i < std::min(first + kStep, showable); ++i) {
+                try {
+                    const TListColorArray values = slp.Draw(i);
+                    QImage* const bmp = images[size_t(i)];
+                    const TfFrameInfo& info = slp.Items(i)->FrameInfo();
+                    if (info.Width > 0 && info.Height > 0) {
+                        // Raised as the decoding error below.
+                        if (!bmp || bmp->isNull())
+                            throw std::bad_alloc();
+                        ::DrawColorArrayToBitmap(values, *bmp, pal, bg);
+                    }
+                } catch (...) {
+                    failed[size_t(i)] = std::current_exception();
+                }
+            }
+        }
+    };
+    // Below a few frames' worth of pixels a thread costs more than it saves.
+    constexpr int64_t kPixelsPerThread = int64_t(1) << 20;
+    const int threads =
+        int(std::clamp<int64_t>(pixels / kPixelsPerThread, 1, std::clamp(int(std::thread::hardware_concurrency()), 1, 4)));
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+    for (int i = 0; i < showable; ++i) {
+        if (!failed[size_t(i)])
+            continue;
+        try {
+            std::rethrow_exception(failed[size_t(i)]);
         } catch (const EAbort&) {
             throw;
         } catch (...) {
             RaiseError(DecodeErrorText());
         }
-        QImage* bmp = bmps.New(info.Width, info.Height);
-        if (info.Width > 0 && info.Height > 0) {
-            if (!bmp || bmp->isNull())
-                RaiseError(DecodeErrorText());
-            DrawColorArrayToBitmap(values, *bmp, slp.Palette());
-        }
     }
+    if (stop)
+        std::rethrow_exception(stop);
+    if (showable < count)
+        CheckFrameShowable(showable, slp.Items(showable)->FrameInfo());
 }
 
 void TAdjustForm::ReDrawBmpList()
