@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <vector>
 #include <cstring>
 
 #include "formats/errors.h"
@@ -83,23 +88,25 @@ void Seek(QIODevice& s, qint64 pos)
         RaiseError(SStreamReadError);
 }
 
-// Rejects what the decoder cannot draw, so that drawing a loaded frame never
-// fails on its data. Only rows that drawing reads are looked at: rows marked
-// empty, and all rows of a frame without width, are kept as they are.
-TRowsFound CheckFrameRows(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data, int index)
+// The load error for a row fault that the row check found in frame `index`.
+// The check rejects what the decoder cannot draw, so that drawing a loaded
+// frame never fails on its data. Only rows that drawing reads are looked
+// at: rows marked empty, and all rows of a frame without width, are kept as
+// they are.
+void RaiseRowFault(const TRowFault& fault, int index)
 {
-    TRowFault fault;
-    const TRowsFound found = FindRowFault(fi, edges, data, fault);
-    if (fault.Row >= 0 && fault.StartsOutside)
+    if (fault.StartsOutside)
         RaiseDamaged(QStringLiteral("%1, row %2: the row starts outside the frame's command data.")
                          .arg(FramePrefix(index))
                          .arg(fault.Row));
-    if (fault.Row >= 0)
-        RaiseDamaged(QStringLiteral("%1, row %2: the row's commands run past the end of the frame's command data.")
-                         .arg(FramePrefix(index))
-                         .arg(fault.Row));
-    return found;
+    RaiseDamaged(QStringLiteral("%1, row %2: the row's commands run past the end of the frame's command data.")
+                     .arg(FramePrefix(index))
+                     .arg(fault.Row));
 }
+
+// Command data of a sprite per thread that reads its frames: below this a
+// thread costs more than it saves.
+constexpr int64_t kBytesPerLoadThread = int64_t(2) << 20;
 
 } // namespace
 
@@ -260,12 +267,25 @@ void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
     const auto info = [&](int64_t i) { return ParseFrameInfo(data + kHeaderSize + i * kFrameInfoSize); };
 
     FList.reserve(size_t(count));
+    // The frames' places are checked in order, up to the first that is
+    // damaged; the frames before it are then read and their rows checked
+    // on a few threads when the sprite is large, and kept in order up to
+    // the first damaged one, so that the frames read before the damage
+    // stay and the damage named is the first, as if read one by one.
+    struct TPlace
+    {
+        TfFrameInfo Info;
+        int64_t Start, Stop;
+    };
+    std::vector<TPlace> places;
+    places.reserve(size_t(count));
+    std::exception_ptr placeFault;
     // Blocks of sound files lie one after another, or overlap at most by a
     // frame's tables. Blocks that span the same data over and over would
     // each fit, but together need memory growing with the square of the
     // file's size.
     int64_t blockBytes = 0;
-    for (int64_t i = 0; i < count; ++i) {
+    for (int64_t i = 0; i < count && !placeFault; ++i) try {
         const TfFrameInfo fi = info(i);
         const int index = int(i);
         if (fi.Height < 0)
@@ -294,21 +314,60 @@ void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
             RaiseDamaged(QStringLiteral("%1: the frames' command data would take more than twice the size of the data.")
                              .arg(FramePrefix(index)));
 
-        auto frame = std::make_unique<TSlpFrame>();
-        frame->FFrameInfo = fi;
-        frame->FCmdDatas.assign(data + start, data + stop);
-        frame->FRowEdgeList.resize(size_t(fi.Height));
-        const uint8_t* e = data + fi.OutLine_Table_Offset;
-        for (size_t r = 0; r < frame->FRowEdgeList.size(); ++r)
-            frame->FRowEdgeList[r] = {int16_t(GetLE16(e + r * 4)), int16_t(GetLE16(e + r * 4 + 2))};
-
-        const TRowsFound found = CheckFrameRows(fi, frame->FRowEdgeList, frame->FCmdDatas, index);
-        frame->FRowsChecked = true;
-        frame->FRowsShared = found.Shared;
-        frame->FRowsOutline = found.Outline;
-        frame->FHaveMask = fi.properties == 24;
-        FList.push_back(std::move(frame));
+        places.push_back({fi, start, stop});
+    } catch (...) {
+        placeFault = std::current_exception();
     }
+
+    const int n = int(places.size());
+    std::vector<std::unique_ptr<TSlpFrame>> frames(static_cast<size_t>(n));
+    std::vector<TRowFault> faults(static_cast<size_t>(n));
+    std::vector<std::exception_ptr> failed(static_cast<size_t>(n));
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        constexpr int kStep = 16;
+        for (int first = next.fetch_add(kStep); first < n; first = next.fetch_add(kStep)) {
+            for (int i = first; i < std::min(first + kStep, n); ++i) {
+                try {
+                    const TPlace& pl = places[size_t(i)];
+                    const TfFrameInfo& fi = pl.Info;
+                    auto frame = std::make_unique<TSlpFrame>();
+                    frame->FFrameInfo = fi;
+                    frame->FCmdDatas.assign(data + pl.Start, data + pl.Stop);
+                    frame->FRowEdgeList.resize(size_t(fi.Height));
+                    const uint8_t* e = data + fi.OutLine_Table_Offset;
+                    for (size_t r = 0; r < frame->FRowEdgeList.size(); ++r)
+                        frame->FRowEdgeList[r] = {int16_t(GetLE16(e + r * 4)), int16_t(GetLE16(e + r * 4 + 2))};
+                    const TRowsFound found =
+                        FindRowFault(fi, frame->FRowEdgeList, frame->FCmdDatas, faults[size_t(i)]);
+                    frame->FRowsChecked = true;
+                    frame->FRowsShared = found.Shared;
+                    frame->FRowsOutline = found.Outline;
+                    frame->FHaveMask = fi.properties == 24;
+                    frames[size_t(i)] = std::move(frame);
+                } catch (...) {
+                    failed[size_t(i)] = std::current_exception();
+                }
+            }
+        }
+    };
+    const int threads = int(std::clamp<int64_t>(blockBytes / kBytesPerLoadThread, 1,
+                                                std::clamp(int(std::thread::hardware_concurrency()), 1, 4)));
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+    for (int i = 0; i < n; ++i) {
+        if (failed[size_t(i)])
+            std::rethrow_exception(failed[size_t(i)]);
+        if (faults[size_t(i)].Row >= 0)
+            RaiseRowFault(faults[size_t(i)], i);
+        FList.push_back(std::move(frames[size_t(i)]));
+    }
+    if (placeFault)
+        std::rethrow_exception(placeFault);
 }
 
 void TSlpFile::SaveToFile(const QString& f)
