@@ -678,3 +678,39 @@ TEST(SlpFuzzSeeds, LoadAndRoundTrip)
 }
 
 } // namespace
+
+// A sprite large enough to be read on several threads names its first
+// damaged frame, keeps the frames before it, and draws them as they were.
+TEST(SlpFileDamage, ALargeSpriteNamesItsFirstDamagedFrame)
+{
+    std::vector<TTestFrame> frames(400);
+    for (size_t k = 0; k < frames.size(); ++k) {
+        TTestFrame& f = frames[k];
+        f.Width = 200;
+        for (int r = 0; r < 60; ++r) {
+            TTestRow row;
+            row.Cmds = {0x02, 200};
+            for (int i = 0; i < 200; ++i)
+                row.Cmds.push_back(uint8_t(k + size_t(r) + size_t(i)));
+            row.Cmds.push_back(0x0F);
+            f.Rows.push_back(row);
+        }
+    }
+    const QByteArray sound = BuildSlp(frames);
+    ASSERT_GT(sound.size(), 4 << 20);
+    QByteArray bytes = sound;
+    for (int k : {300, 150, 151})
+        PutLE32At(bytes, GetLE32At(bytes, FrameInfoPos(k) + kCmdOffsetField), 0xFFFFFF00u);
+    TSlpFile slp;
+    EXPECT_EQ(ErrorOf([&] { LoadSlpBytes(slp, bytes); }),
+              Damaged("Frame 150, row 0: the row starts outside the frame's command data."));
+    ASSERT_EQ(slp.Count(), 150);
+    TSlpFile whole;
+    LoadSlpBytes(whole, sound);
+    ASSERT_EQ(whole.Count(), 400);
+    for (int i = 0; i < slp.Count(); ++i) {
+        const TListColorArray a = slp.Draw(i);
+        const TListColorArray b = whole.Draw(i);
+        ASSERT_EQ(std::memcmp(a[0], b[0], 200 * 60 * sizeof(int16_t)), 0) << "frame " << i;
+    }
+}
