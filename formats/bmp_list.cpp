@@ -41,11 +41,7 @@ void Unref(void* info)
 
 } // namespace
 
-TBmpList::~TBmpList()
-{
-    Clear();
-    ReleaseBlock();
-}
+TBmpList::~TBmpList() { Clear(); }
 
 void TBmpList::ReleaseBlock()
 {
@@ -120,6 +116,9 @@ void TBmpList::Clear()
 {
     while (!FList.empty())
         FList.pop_back();
+    // The bitmaps made next start a block of their own, so that the memory
+    // of those just freed goes back.
+    ReleaseBlock();
 }
 
 QImage* TBmpList::GetItems(int Index) const

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "formats/bmp_list.h"
 #include "formats/errors.h"
 
@@ -66,6 +68,37 @@ TEST(BmpList, TooLargeBitmapAppendsNothing)
     TBmpList l;
     EXPECT_THROW(l.New(1 << 30, 1 << 30), TException);
     EXPECT_EQ(l.Count(), 0);
+}
+
+// Bitmaps of one list share memory; each keeps its own pixels, through a
+// clear of the list and after the list is gone, in copies made of it.
+TEST(BmpList, BitmapsKeepTheirPixelsApartAndAfterTheList)
+{
+    std::vector<QImage> kept;
+    {
+        TBmpList l;
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 300; ++i) {
+                QImage* bmp = l.New(97 + i % 5, 61 + i % 3);
+                ASSERT_FALSE(bmp->isNull());
+                ASSERT_EQ(bmp->format(), QImage::Format_RGB32);
+                bmp->fill(qRgb(i % 256, round, 7));
+            }
+            for (int i = 0; i < 300; i += 37)
+                kept.push_back(*l.Items(i));
+            for (int i = 0; i < 300; ++i) {
+                const QImage* bmp = l.Items(i);
+                ASSERT_EQ(bmp->pixel(0, 0), qRgb(i % 256, round, 7)) << i;
+                ASSERT_EQ(bmp->pixel(bmp->width() - 1, bmp->height() - 1), qRgb(i % 256, round, 7)) << i;
+            }
+            l.Clear();
+        }
+    }
+    for (size_t k = 0; k < kept.size(); ++k) {
+        const QImage& b = kept[k];
+        const int i = int(k % 9) * 37;
+        EXPECT_EQ(b.pixel(b.width() - 1, b.height() - 1), qRgb(i % 256, int(k / 9), 7)) << k;
+    }
 }
 
 } // namespace
