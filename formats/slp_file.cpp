@@ -9,11 +9,11 @@
 #include <atomic>
 #include <exception>
 #include <memory>
-#include <thread>
 #include <vector>
 #include <cstring>
 
 #include "formats/errors.h"
+#include "formats/parallel_work.h"
 #include "formats/slp_commands.h"
 #include "formats/slp_decoder.h"
 #include "formats/slp_row_check.h"
@@ -351,14 +351,7 @@ void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
             }
         }
     };
-    const int threads = int(std::clamp<int64_t>(blockBytes / kBytesPerLoadThread, 1,
-                                                std::clamp(int(std::thread::hardware_concurrency()), 1, 4)));
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers)
-        t.join();
+    RunOnThreads(ThreadsFor(blockBytes, kBytesPerLoadThread), work);
     for (int i = 0; i < n; ++i) {
         if (failed[size_t(i)])
             std::rethrow_exception(failed[size_t(i)]);

@@ -17,11 +17,11 @@
 #include <atomic>
 #include <exception>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "formats/bmp_list.h"
 #include "formats/frame_bitmap.h"
+#include "formats/parallel_work.h"
 #include "formats/xy_list.h"
 #include "formats/language.h"
 #include "platform/app_paths.h"
@@ -107,14 +107,7 @@ void TAdjustForm::BuildBitmaps(TSlpFile& slp, TBmpList& bmps) const
     };
     // Below a few frames' worth of pixels a thread costs more than it saves.
     constexpr int64_t kPixelsPerThread = int64_t(1) << 20;
-    const int threads =
-        int(std::clamp<int64_t>(pixels / kPixelsPerThread, 1, std::clamp(int(std::thread::hardware_concurrency()), 1, 4)));
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers)
-        t.join();
+    RunOnThreads(ThreadsFor(pixels, kPixelsPerThread), work);
     for (int i = 0; i < showable; ++i) {
         if (!failed[size_t(i)])
             continue;
