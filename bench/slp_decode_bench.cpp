@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "formats/slp_file.h"
+#include "bench/bench_timing.h"
 #include "bench/slp_bench_sprites.h"
 #include "tests/formats/slp_test_bytes.h"
 
@@ -41,18 +42,6 @@ const QByteArray& BigSprite()
         return BuildSlp(MixedFrames(50 * 1000 * 1000 / per, kSide, 11));
     }();
     return bytes;
-}
-
-template <class F>
-double MinSeconds(F&& f, int reps)
-{
-    double best = 1e30;
-    for (int i = 0; i < reps; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
 }
 
 // The plain fill of the whole output at once: as memset (-1 is all ones),

@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "bench/slp_bench_sprites.h"
 #include "formats/slp_file.h"
 #include "tests/formats/slp_test_bytes.h"
@@ -83,18 +84,6 @@ QByteArray OrdinaryBytes(qsizetype size)
     const QByteArray unit = BuildSlp(MixedFrames(100, 96, 5));
     const qsizetype per = unit.size() / 100;
     return BuildSlp(MixedFrames(int(std::max<qsizetype>(1, (size + per / 2) / per)), 96, 5));
-}
-
-template <class F>
-double MinSeconds(F&& f, int reps)
-{
-    double best = 1e30;
-    for (int i = 0; i < reps; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
 }
 
 struct TCost

@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "bench/slp_bench_sprites.h"
 #include "bench/slp_plain_decoder.h"
 #include "formats/slp_file.h"
@@ -152,18 +153,6 @@ const QByteArray& SideSprite(int side)
         it = cache.emplace(side, BuildSlp(frames)).first;
     }
     return it->second;
-}
-
-template <class F>
-double MinSeconds(F&& f, int reps)
-{
-    double best = 1e30;
-    for (int i = 0; i < reps; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
 }
 
 void BM_SlpSide(benchmark::State& state)
