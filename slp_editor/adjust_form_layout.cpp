@@ -22,15 +22,16 @@
 #include "formats/language.h"
 #include "slp_editor/adjust_form.h"
 #include "ui/error_guard.h"
+#include "ui/tool_icons.h"
 
 namespace {
 
 // Tool-bar pictures, drawn here so that the editor needs no image files.
 enum class TIcon
 {
-    New, Open, Save, SaveAs, Up, Down, Left, Right, InputPoint,
+    Up, Down, Left, Right, InputPoint,
     FrameNew, FrameDelete, FrameReplace, SelectAll, FrameUp, FrameDown, ClearSpace,
-    CreateBmp, Gif, ChangeBmp, Terrain, CutJoiner, About, Close, Play, Stop
+    CreateBmp, Gif, ChangeBmp, Terrain, CutJoiner
 };
 
 void DrawArrow(QPainter& p, QPointF tip, qreal dx, qreal dy, qreal size, const QColor& c)
@@ -66,48 +67,6 @@ QIcon MakeIcon(TIcon kind)
     const QColor ink(50, 60, 80);
     const QColor green(40, 160, 60), red(210, 50, 40), blue(40, 100, 200), yellow(235, 190, 60);
     switch (kind) {
-    case TIcon::New: {
-        QPainterPath page;
-        page.moveTo(3.5, 1.5);
-        page.lineTo(9.5, 1.5);
-        page.lineTo(12.5, 4.5);
-        page.lineTo(12.5, 14.5);
-        page.lineTo(3.5, 14.5);
-        page.closeSubpath();
-        p.setPen(QPen(ink, 1));
-        p.setBrush(Qt::white);
-        p.drawPath(page);
-        p.drawLine(QPointF(9.5, 1.5), QPointF(9.5, 4.5));
-        p.drawLine(QPointF(9.5, 4.5), QPointF(12.5, 4.5));
-        p.setPen(QPen(yellow.darker(110), 1.6));
-        p.drawLine(QPointF(12, 9), QPointF(15, 9));
-        p.drawLine(QPointF(13.5, 7.5), QPointF(13.5, 10.5));
-        break;
-    }
-    case TIcon::Open: {
-        p.setPen(QPen(yellow.darker(160), 1));
-        p.setBrush(yellow.darker(115));
-        p.drawRect(QRectF(1.5, 3.5, 12, 10));
-        p.setBrush(yellow);
-        QPolygonF flap{{1.5, 13.5}, {4.5, 6.5}, {15.0, 6.5}, {12.5, 13.5}};
-        p.drawPolygon(flap);
-        break;
-    }
-    case TIcon::Save:
-    case TIcon::SaveAs: {
-        p.setPen(QPen(blue.darker(150), 1));
-        p.setBrush(blue);
-        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 1.5, 1.5);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(4.5, 1.5, 7, 5));
-        p.setBrush(QColor(220, 220, 230));
-        p.drawRect(QRectF(3.5, 9.5, 9, 5));
-        if (kind == TIcon::SaveAs) {
-            p.setPen(QPen(QColor(230, 120, 30), 2.2, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(9, 13), QPointF(14.5, 7.5));
-        }
-        break;
-    }
     case TIcon::Up: DrawArrow(p, {8, 2}, 0, 1, 6, green); p.fillRect(QRectF(6.5, 8, 3, 6), green); break;
     case TIcon::Down: DrawArrow(p, {8, 14}, 0, -1, 6, green); p.fillRect(QRectF(6.5, 2, 3, 6), green); break;
     case TIcon::Left: DrawArrow(p, {2, 8}, 1, 0, 6, green); p.fillRect(QRectF(8, 6.5, 6, 3), green); break;
@@ -225,30 +184,6 @@ QIcon MakeIcon(TIcon kind)
             p.drawEllipse(QPointF(5 + (i % 2) * 6, 5 + (i / 2) * 6), 1.8, 1.8);
         break;
     }
-    case TIcon::About: {
-        p.setPen(Qt::NoPen);
-        p.setBrush(blue);
-        p.drawEllipse(QRectF(1, 1, 14, 14));
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(8, 4.7), 1.3, 1.3);
-        p.drawRoundedRect(QRectF(6.8, 7, 2.4, 6), 0.8, 0.8);
-        break;
-    }
-    case TIcon::Close: {
-        p.setPen(QPen(red.darker(130), 1));
-        p.setBrush(red);
-        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
-        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(5, 5), QPointF(11, 11));
-        p.drawLine(QPointF(5, 11), QPointF(11, 5));
-        break;
-    }
-    case TIcon::Play: DrawArrow(p, {14, 8}, -1, 0, 10, green); break;
-    case TIcon::Stop:
-        p.setPen(QPen(red.darker(130), 1));
-        p.setBrush(red);
-        p.drawRect(QRectF(3.5, 3.5, 9, 9));
-        break;
     }
     return QIcon(pm);
 }
@@ -360,16 +295,22 @@ void TAdjustForm::CreateActions()
     actViewNormal->setChecked(true);
     actStopNow->setChecked(true);
 
+    // The pictures every tool shares, then the editor's own.
+    const std::pair<QAction*, TToolIcon> shared[] = {
+        {actNew, TToolIcon::New}, {actOpen, TToolIcon::Open}, {actSave, TToolIcon::Save},
+        {actSaveAs, TToolIcon::SaveAs}, {actShowAbout, TToolIcon::About}, {actClose, TToolIcon::Exit},
+        {actRenderNow, TToolIcon::Play}, {actStopNow, TToolIcon::Stop},
+    };
+    for (const auto& [act, icon] : shared)
+        act->setIcon(ToolIcon(icon));
     const std::pair<QAction*, TIcon> icons[] = {
-        {actNew, TIcon::New}, {actOpen, TIcon::Open}, {actSave, TIcon::Save}, {actSaveAs, TIcon::SaveAs},
         {actAdjustTop, TIcon::Up}, {actAdjustdown, TIcon::Down}, {actAdjustLeft, TIcon::Left},
         {actAdjustRight, TIcon::Right}, {actDoInputPoint, TIcon::InputPoint}, {actFrameNew, TIcon::FrameNew},
         {actFrameDelete, TIcon::FrameDelete}, {actFrameReplace, TIcon::FrameReplace},
         {actSelectAll, TIcon::SelectAll}, {actFrameUp, TIcon::FrameUp}, {actFrameDown, TIcon::FrameDown},
         {actFrameClearSpace, TIcon::ClearSpace}, {actCreateBmp, TIcon::CreateBmp}, {actToGifForm, TIcon::Gif},
         {actShowChangeBmp, TIcon::ChangeBmp}, {atShowTerrainManagerForm, TIcon::Terrain},
-        {actDialogCutJoinerForm, TIcon::CutJoiner}, {actShowAbout, TIcon::About}, {actClose, TIcon::Close},
-        {actRenderNow, TIcon::Play}, {actStopNow, TIcon::Stop},
+        {actDialogCutJoinerForm, TIcon::CutJoiner},
     };
     for (const auto& [act, icon] : icons)
         act->setIcon(MakeIcon(icon));
