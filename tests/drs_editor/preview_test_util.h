@@ -14,38 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/dialog_answers.h"
 #include "tests/grab_path.h"
 #include "ui/dialogs.h"
 
 namespace preview_test {
 
-struct TBoxes
-{
-    std::vector<TMessageBoxRequest> Seen;
-    QMessageBox::StandardButton Answer = QMessageBox::Ok;
-    TBoxes()
-    {
-        SetMessageBoxHandler([this](const TMessageBoxRequest& r) {
-            Seen.push_back(r);
-            return Answer;
-        });
-    }
-    ~TBoxes() { SetMessageBoxHandler({}); }
-};
-
-struct TFiles
-{
-    std::vector<TFileDialogRequest> Seen;
-    QStringList Files;
-    TFiles()
-    {
-        SetFileDialogHandler([this](const TFileDialogRequest& r) {
-            Seen.push_back(r);
-            return TFileDialogResult{Files, r.SelectedFilter};
-        });
-    }
-    ~TFiles() { SetFileDialogHandler({}); }
-};
+using TBoxes = TBoxRecorder;
+using TFiles = TFileAnswer;
 
 // Runs `act` on the modal window of type T once its loop runs; any other
 // modal window is closed.

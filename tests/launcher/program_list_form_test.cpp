@@ -22,23 +22,12 @@
 #include "platform/shortcuts.h"
 #include "tests/platform/xdg_sandbox.h"
 #include "ui/dialogs.h"
+#include "tests/dialog_answers.h"
 #include "tests/grab_path.h"
 
 namespace {
 
-struct TBoxes
-{
-    std::vector<TMessageBoxRequest> Seen;
-    QMessageBox::StandardButton Answer = QMessageBox::Ok;
-    TBoxes()
-    {
-        SetMessageBoxHandler([this](const TMessageBoxRequest& r) {
-            Seen.push_back(r);
-            return Answer;
-        });
-    }
-    ~TBoxes() { SetMessageBoxHandler({}); }
-};
+using TBoxes = TBoxRecorder;
 
 struct TStarts
 {

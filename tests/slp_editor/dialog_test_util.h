@@ -8,36 +8,9 @@
 #include <functional>
 #include <vector>
 
+#include "tests/dialog_answers.h"
 #include "tests/grab_dialog.h"
 #include "ui/dialogs.h"
-
-struct TBoxRecorder
-{
-    std::vector<TMessageBoxRequest> Seen;
-    QMessageBox::StandardButton Answer = QMessageBox::Ok;
-    TBoxRecorder()
-    {
-        SetMessageBoxHandler([this](const TMessageBoxRequest& r) {
-            Seen.push_back(r);
-            return Answer;
-        });
-    }
-    ~TBoxRecorder() { SetMessageBoxHandler({}); }
-};
-
-struct TFileAnswer
-{
-    std::vector<TFileDialogRequest> Seen;
-    QStringList Files;
-    TFileAnswer()
-    {
-        SetFileDialogHandler([this](const TFileDialogRequest& r) {
-            Seen.push_back(r);
-            return TFileDialogResult{Files, r.SelectedFilter};
-        });
-    }
-    ~TFileAnswer() { SetFileDialogHandler({}); }
-};
 
 // Runs `act` on the modal dialog of type T once its event loop is running.
 template <class T>

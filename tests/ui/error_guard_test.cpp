@@ -3,23 +3,11 @@
 #include <QAction>
 #include <stdexcept>
 
+#include "tests/dialog_answers.h"
 #include "ui/dialogs.h"
 #include "ui/error_guard.h"
 
 namespace {
-
-struct TBoxRecorder
-{
-    std::vector<TMessageBoxRequest> Seen;
-    TBoxRecorder()
-    {
-        SetMessageBoxHandler([this](const TMessageBoxRequest& r) {
-            Seen.push_back(r);
-            return QMessageBox::Ok;
-        });
-    }
-    ~TBoxRecorder() { SetMessageBoxHandler({}); }
-};
 
 TEST(ErrorGuard, AddsFullStopOnlyAfterCharactersAboveTheDot)
 {
