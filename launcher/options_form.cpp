@@ -12,6 +12,7 @@
 
 #include "formats/errors.h"
 #include "formats/language.h"
+#include "launcher/program_list_form.h"
 #include "platform/file_associations.h"
 #include "ui/error_guard.h"
 
@@ -24,11 +25,7 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    QFont f = font();
-    f.setFamilies({QString::fromUtf8("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
-                   QStringLiteral("Noto Sans CJK SC"), f.family()});
-    f.setPointSize(9);
-    setFont(f);
+    SetLauncherFont(this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 10, 12, 10);

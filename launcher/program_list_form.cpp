@@ -137,16 +137,21 @@ void SetLabelColour(QLabel* label, const QColor& colour)
 
 QString LauncherWebAddress() { return QStringLiteral(ZP_WEB_ADDRESS); }
 
+void SetLauncherFont(QWidget* w)
+{
+    QFont f = w->font();
+    f.setFamilies({QString::fromUtf8("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
+                   QStringLiteral("Noto Sans CJK SC"), f.family()});
+    f.setPointSize(9);
+    w->setFont(f);
+}
+
 TProgramListForm::TProgramListForm(QWidget* parent) : QWidget(parent)
 {
     // Single border with system menu and minimise box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    QFont f = font();
-    f.setFamilies({QString::fromUtf8("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
-                   QStringLiteral("Noto Sans CJK SC"), f.family()});
-    f.setPointSize(9);
-    setFont(f);
+    SetLauncherFont(this);
 
     const auto makeAction = [this](void (TProgramListForm::*slot)()) {
         auto* a = new QAction(this);

@@ -17,6 +17,10 @@ class QPushButton;
 // built (ZP_WEB_ADDRESS).
 QString LauncherWebAddress();
 
+// The font of the launcher's windows: 宋体 9 pt, or the nearest font here
+// that has its letters.
+void SetLauncherFont(QWidget* w);
+
 class TProgramListForm : public QWidget
 {
     Q_OBJECT
