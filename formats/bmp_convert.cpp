@@ -104,6 +104,14 @@ QImage LoadBmpAnyDepth(const QString& fileName)
     const TBmpInfo info = ReadBmpInfoFromFile(fileName);
     if (info.BitCount == 8)
         return LoadBmp8(fileName);
+    // An uncompressed picture holds all of its rows: a short file that
+    // claims a large picture is refused before its picture is allocated.
+    if (info.Compression == kBmpRgb || info.Compression == kBmpBitfields) {
+        const qint64 rowBits = qint64(info.Width) * std::max(info.BitCount, 1);
+        const qint64 needed = (rowBits + 31) / 32 * 4 * (info.Height - 1) + (rowBits + 7) / 8;
+        if (QFileInfo(fileName).size() - qint64(info.PixelOffset) < needed)
+            NotValid(QStringLiteral("the pixel data ends before the last row"));
+    }
     // Other depths go to Qt's bitmap reader, and only to that one: a file
     // of another format named .bmp is no bitmap. The header check above
     // bounds the picture to kMaxBmpPixels, which the limit lets through.

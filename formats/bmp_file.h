@@ -21,6 +21,7 @@ constexpr long long kMaxBmpPixels = 256LL * 1024 * 1024;
 // Compression values of the info header.
 constexpr uint32_t kBmpRgb = 0;
 constexpr uint32_t kBmpRle8 = 1;
+constexpr uint32_t kBmpBitfields = 3;
 
 // What the headers of a bitmap file say, after every size and offset was
 // checked against the file.

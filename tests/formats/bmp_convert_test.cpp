@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <cstring>
 
 #include "formats/bmp_convert.h"
 #include "formats/bmp_file.h"
@@ -135,6 +136,35 @@ TEST(BmpConvert, RefusesFilesThatAreNoBitmaps)
     f.write("BM not really");
     f.close();
     EXPECT_THROW(LoadBmpAnyDepth(f.fileName()), TException);
+}
+
+TEST(BmpConvert, RefusesAShortFileThatClaimsALargePicture)
+{
+    // A 24-bit header of 16384 x 16384 pixels (768 MB of pixel data) in a
+    // file of a few bytes more: refused without allocating the picture;
+    // the same header with all its rows loads.
+    QTemporaryDir dir;
+    const QString full = dir.filePath("full.bmp");
+    Write24(full, Rgb(3, 2, {PalRgb(10)}));
+    QFile f(full);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    ASSERT_NO_THROW(LoadBmpAnyDepth(full));
+    const int32_t side = 16384;
+    std::memcpy(bytes.data() + 18, &side, 4);
+    std::memcpy(bytes.data() + 22, &side, 4);
+    const QString shortFile = dir.filePath("short.bmp");
+    QFile out(shortFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    try {
+        LoadBmpAnyDepth(shortFile);
+        FAIL();
+    } catch (const TException& e) {
+        EXPECT_TRUE(e.Message().contains("ends before the last row")) << e.Message().toStdString();
+    }
 }
 
 TEST(BmpConvert, NumberedNames)
