@@ -7,7 +7,7 @@
 
 int ThreadsFor(int64_t amount, int64_t perThread)
 {
-    const int most = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    const int most = std::clamp(int(std::thread::hardware_concurrency()), 1, kMostWorkThreads);
     return int(std::clamp<int64_t>(perThread > 0 ? amount / perThread : 1, 1, most));
 }
 

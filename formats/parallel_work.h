@@ -7,8 +7,13 @@
 #include <cstdint>
 #include <functional>
 
+// The most threads one piece of work runs on: the work that takes threads
+// (loading, decoding and converting frames) is bound by memory and page
+// faults well before this.
+constexpr int kMostWorkThreads = 8;
+
 // The number of threads for `amount` of work at `perThread` a thread: at
-// least 1, at most 4 and at most the processor's threads.
+// least 1, at most kMostWorkThreads and at most the processor's threads.
 int ThreadsFor(int64_t amount, int64_t perThread);
 
 // Runs `work` on the calling thread and on up to `threads` - 1 more, and

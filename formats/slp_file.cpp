@@ -10,7 +10,12 @@
 #include <exception>
 #include <memory>
 #include <vector>
+#include <cerrno>
 #include <cstring>
+
+#if defined(__unix__)
+#include <unistd.h>
+#endif
 
 #include "formats/errors.h"
 #include "formats/parallel_work.h"
@@ -174,12 +179,70 @@ TSlpFile::~TSlpFile() { Clear(); }
 
 void TSlpFile::Clear() { FList.clear(); }
 
+// Where a sprite's bytes come from: a buffer in memory, parsed in place, or
+// a file read a piece at a time straight into the frames, so that the file
+// is copied once. A piece past the end of the data or a failed read raises
+// the stream read error.
+struct TSlpFile::TSource
+{
+    int64_t Size = 0;
+    const uint8_t* Bytes = nullptr; // the whole data, when in memory
+    int Fd = -1;                    // else the file, read at given positions
+
+    // The n bytes at pos: in place when in memory, else read into buf.
+    const uint8_t* Get(int64_t pos, int64_t n, std::vector<uint8_t>& buf) const
+    {
+        if (Bytes)
+            return Check(pos, n), Bytes + pos;
+        buf.resize(size_t(n));
+        Read(pos, n, buf.data());
+        return buf.data();
+    }
+    void Read(int64_t pos, int64_t n, uint8_t* out) const
+    {
+        Check(pos, n);
+        if (n == 0)
+            return;
+        if (Bytes) {
+            std::memcpy(out, Bytes + pos, size_t(n));
+            return;
+        }
+#if defined(__unix__)
+        while (n > 0) {
+            const ssize_t got = pread(Fd, out, size_t(n), off_t(pos));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                RaiseError(SStreamReadError);
+            out += got, pos += got, n -= got;
+        }
+#else
+        RaiseError(SStreamReadError);
+#endif
+    }
+    void Check(int64_t pos, int64_t n) const
+    {
+        if (pos < 0 || n < 0 || pos > Size || n > Size - pos)
+            RaiseError(SStreamReadError);
+    }
+};
+
 void TSlpFile::LoadFromFile(const QString& f)
 {
     QFile file(f);
     if (!file.open(QIODevice::ReadOnly))
         RaiseError(QStringLiteral("Cannot open file \"%1\". %2")
                        .arg(QDir::toNativeSeparators(QFileInfo(f).absoluteFilePath()), file.errorString()));
+#if defined(__unix__)
+    if (!file.isSequential() && file.handle() >= 0) {
+        Clear();
+        TSource src;
+        src.Size = file.size();
+        src.Fd = file.handle();
+        LoadFromSource(src);
+        return;
+    }
+#endif
     LoadFromStream(file);
 }
 
@@ -205,7 +268,10 @@ void TSlpFile::LoadFromStream(QIODevice& s)
             RaiseError(SStreamReadError);
         bytes = &owned;
     }
-    LoadFromBytes(reinterpret_cast<const uint8_t*>(bytes->constData()), bytes->size());
+    TSource src;
+    src.Size = bytes->size();
+    src.Bytes = reinterpret_cast<const uint8_t*>(bytes->constData());
+    LoadFromSource(src);
 }
 
 std::optional<std::vector<TfFrameInfo>> TSlpFile::PeekFrameInfos(QIODevice& s)
@@ -252,19 +318,23 @@ void TSlpFile::ReadHeader(const uint8_t* const data)
         RaiseError(FormatErrorText());
 }
 
-void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
+void TSlpFile::LoadFromSource(const TSource& src)
 {
+    const int64_t size = src.Size;
     // Too short to hold a header is damage like any other.
     if (size < kHeaderSize)
         RaiseDamaged(QString::fromLatin1(SStreamReadError));
-    ReadHeader(data);
+    std::vector<uint8_t> headBuf;
+    ReadHeader(src.Get(0, kHeaderSize, headBuf));
     if (FHD.NumFrames < 1)
         return;
 
     const int64_t count = FHD.NumFrames;
     if (kHeaderSize + kFrameInfoSize * count > size)
         RaiseDamaged(QStringLiteral("The frame table of %1 frames runs past the end of the data.").arg(count));
-    const auto info = [&](int64_t i) { return ParseFrameInfo(data + kHeaderSize + i * kFrameInfoSize); };
+    std::vector<uint8_t> tableBuf;
+    const uint8_t* const table = src.Get(kHeaderSize, kFrameInfoSize * count, tableBuf);
+    const auto info = [&](int64_t i) { return ParseFrameInfo(table + i * kFrameInfoSize); };
 
     FList.reserve(size_t(count));
     // The frames' places are checked in order, up to the first that is
@@ -326,6 +396,7 @@ void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
     std::atomic<int> next{0};
     const auto work = [&] {
         constexpr int kStep = 16;
+        std::vector<uint8_t> edgeBuf;
         for (int first = next.fetch_add(kStep); first < n; first = next.fetch_add(kStep)) {
             for (int i = first; i < std::min(first + kStep, n); ++i) {
                 try {
@@ -333,9 +404,10 @@ void TSlpFile::LoadFromBytes(const uint8_t* const data, const int64_t size)
                     const TfFrameInfo& fi = pl.Info;
                     auto frame = std::make_unique<TSlpFrame>();
                     frame->FFrameInfo = fi;
-                    frame->FCmdDatas.assign(data + pl.Start, data + pl.Stop);
+                    frame->FCmdDatas.resize(size_t(pl.Stop - pl.Start));
+                    src.Read(pl.Start, pl.Stop - pl.Start, frame->FCmdDatas.data());
                     frame->FRowEdgeList.resize(size_t(fi.Height));
-                    const uint8_t* e = data + fi.OutLine_Table_Offset;
+                    const uint8_t* e = src.Get(fi.OutLine_Table_Offset, int64_t(fi.Height) * 4, edgeBuf);
                     for (size_t r = 0; r < frame->FRowEdgeList.size(); ++r)
                         frame->FRowEdgeList[r] = {int16_t(GetLE16(e + r * 4)), int16_t(GetLE16(e + r * 4 + 2))};
                     const TRowsFound found =

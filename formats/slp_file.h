@@ -247,7 +247,8 @@ private:
     // Takes the 32-byte header into FHD and FFileVersion; raises the format
     // error when it is of neither flavour.
     void ReadHeader(const uint8_t* data);
-    void LoadFromBytes(const uint8_t* data, int64_t size);
+    struct TSource;
+    void LoadFromSource(const TSource& src);
     void UpdateOffsets();
     void CheckIndex(int index) const;
 

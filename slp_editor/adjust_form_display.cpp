@@ -83,12 +83,25 @@ void TAdjustForm::BuildBitmaps(TSlpFile& slp, TBmpList& bmps) const
     const QRgb bg = ColorValueToQColor(FBmpBgColor).rgb();
     const TAok_Palette& pal = slp.Palette();
     std::vector<std::exception_ptr> failed(static_cast<size_t>(showable));
-    std::atomic<int> next{0};
+    // Frames are taken in runs of about 2 MB of bitmaps, in order: a
+    // bitmap's memory is first touched by the thread that fills it, and
+    // runs this long let each thread take its page faults on pages of its
+    // own instead of waiting on another's.
+    constexpr int64_t kRunPixels = int64_t(1) << 19;
+    std::vector<int> runs{0};
+    int64_t runPixels = 0;
+    for (int i = 0; i < showable; ++i) {
+        const TfFrameInfo& info = slp.Items(i)->FrameInfo();
+        runPixels += int64_t(std::max(info.Width, 0)) * std::max(info.Height, 0) + 1;
+        if (runPixels >= kRunPixels || i + 1 == showable) {
+            runs.push_back(i + 1);
+            runPixels = 0;
+        }
+    }
+    std::atomic<size_t> next{0};
     const auto work = [&] {
-        // Frames are taken a few at a time, in order.
-        constexpr int kStep = 8;
-        for (int first = next.fetch_add(kStep); first < showable; first = next.fetch_add(kStep)) {
-            for (int i = first; i < std::min(first + kStep, showable); ++i) {
+        for (size_t run = next++; run + 1 < runs.size(); run = next++) {
+            for (int i = runs[run]; i < runs[run + 1]; ++i) {
                 try {
                     const TListColorArray values = slp.Draw(i);
                     QImage* const bmp = images[size_t(i)];

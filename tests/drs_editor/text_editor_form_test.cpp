@@ -8,6 +8,7 @@
 #include "drs_editor/text_editor_form.h"
 #include "formats/entry_text.h"
 #include "tests/drs_editor/preview_test_util.h"
+#include "tests/file_bytes.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ QByteArray ReadAll(const QString& name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void WriteAll(const QString& name, const QByteArray& b)
-{
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(b);
-}
+void WriteAll(const QString& name, const QByteArray& b) { WriteFileBytes(name, b); }
 
 TEST(TextEditorForm, ReturnWithoutChangesKeepsTheText)
 {

@@ -5,21 +5,12 @@
 
 #include "formats/errors.h"
 #include "formats/ini_file.h"
+#include "tests/file_bytes.h"
 
 namespace {
 
-void WriteBytes(const QString& f, const QByteArray& bytes)
-{
-    QFile file(f);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadBytes(const QString& f)
-{
-    QFile file(f);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+void WriteBytes(const QString& f, const QByteArray& bytes) { WriteFileBytes(f, bytes); }
+QByteArray ReadBytes(const QString& f) { return ReadFileBytes(f); }
 
 TEST(IniFile, ReadsValuesWithDefaults)
 {

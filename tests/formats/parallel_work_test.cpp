@@ -9,7 +9,7 @@
 
 TEST(ParallelWork, ThreadCountFollowsTheAmountWithinItsBounds)
 {
-    const int most = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    const int most = std::clamp(int(std::thread::hardware_concurrency()), 1, kMostWorkThreads);
     EXPECT_EQ(ThreadsFor(0, 100), 1);
     EXPECT_EQ(ThreadsFor(199, 100), std::min(1, most));
     EXPECT_EQ(ThreadsFor(200, 100), std::min(2, most));

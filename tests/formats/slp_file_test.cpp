@@ -14,6 +14,7 @@
 #include "tests/formats/sequential_device.h"
 #include "tests/formats/slp_test_bytes.h"
 #include "tests/error_text.h"
+#include "tests/file_bytes.h"
 
 namespace {
 
@@ -465,15 +466,24 @@ TEST(SlpFileDamage, BadFilesGiveClearErrorsAndKeepCompletedFrames)
         {"CommandBlocksOverlapOverAndOver", [] { return OverlappingBlocks(); },
          Damaged("Frame 2: the frames' command data would take more than twice the size of the data."), 2},
     };
+    // A file is read a piece at a time, a stream whole: both meet the
+    // damage alike.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("damaged.slp");
     for (const TDamageCase& c : cases) {
-        TSlpFile slp;
-        LoadSlpBytes(slp, BuildSlp(BaseFrames()));
-        EXPECT_EQ(ErrorOf([&] { LoadSlpBytes(slp, c.Bytes()); }), c.Error) << c.Name;
-        EXPECT_EQ(slp.Count(), c.FramesLeft) << c.Name;
-        // What stayed can be drawn and saved.
-        for (int i = 0; i < slp.Count(); ++i)
-            slp.Draw(i);
-        SaveSlpBytes(slp);
+        const QByteArray bytes = c.Bytes();
+        WriteFileBytes(path, bytes);
+        for (const bool fromFile : {false, true}) {
+            TSlpFile slp;
+            LoadSlpBytes(slp, BuildSlp(BaseFrames()));
+            EXPECT_EQ(ErrorOf([&] { fromFile ? slp.LoadFromFile(path) : LoadSlpBytes(slp, bytes); }), c.Error)
+                << c.Name << (fromFile ? " (file)" : "");
+            EXPECT_EQ(slp.Count(), c.FramesLeft) << c.Name;
+            // What stayed can be drawn and saved.
+            for (int i = 0; i < slp.Count(); ++i)
+                slp.Draw(i);
+            SaveSlpBytes(slp);
+        }
     }
 }
 
@@ -705,9 +715,17 @@ TEST(SlpFileDamage, ALargeSpriteNamesItsFirstDamagedFrame)
     EXPECT_EQ(ErrorOf([&] { LoadSlpBytes(slp, bytes); }),
               Damaged("Frame 150, row 0: the row starts outside the frame's command data."));
     ASSERT_EQ(slp.Count(), 150);
+    QTemporaryDir dir;
+    TSlpFile fromFile;
+    WriteFileBytes(dir.filePath("damaged.slp"), bytes);
+    EXPECT_EQ(ErrorOf([&] { fromFile.LoadFromFile(dir.filePath("damaged.slp")); }),
+              Damaged("Frame 150, row 0: the row starts outside the frame's command data."));
+    EXPECT_EQ(fromFile.Count(), 150);
     TSlpFile whole;
-    LoadSlpBytes(whole, sound);
+    WriteFileBytes(dir.filePath("sound.slp"), sound);
+    whole.LoadFromFile(dir.filePath("sound.slp"));
     ASSERT_EQ(whole.Count(), 400);
+    EXPECT_EQ(SaveSlpBytes(whole), sound);
     for (int i = 0; i < slp.Count(); ++i) {
         const TListColorArray a = slp.Draw(i);
         const TListColorArray b = whole.Draw(i);

@@ -7,6 +7,7 @@
 #include "platform/file_associations.h"
 #include "platform/mimeapps_list.h"
 #include "tests/platform/xdg_sandbox.h"
+#include "tests/file_bytes.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ QByteArray ReadAll(const QString& fileName)
 void WriteAll(const QString& fileName, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QFile f(fileName);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    WriteFileBytes(fileName, bytes);
 }
 
 const QString kExe = QStringLiteral("/opt/Zorvel Pack/zorvel-pack");
