@@ -195,8 +195,9 @@ constexpr TCmdTable MakeCmdTable(int mode)
 inline constexpr TCmdTable kCmdTables[3] = {MakeCmdTable(dmOnlyPrimary), MakeCmdTable(dmOnlyRim), MakeCmdTable(dmAll)};
 
 // Walks one row's commands without drawing; false when they run past the
-// block's end before the end-of-row command.
-inline bool ScanRow(const uint8_t* const data, const int64_t size, int64_t i)
+// block's end before the end-of-row command. Sets `outline` when a command
+// draws outline pixels.
+inline bool ScanRow(const uint8_t* const data, const int64_t size, int64_t i, bool& outline)
 {
     const TCmdTable& table = kCmdTables[dmAll];
     // While two bytes are left the count byte can be read whether the
@@ -205,7 +206,9 @@ inline bool ScanRow(const uint8_t* const data, const int64_t size, int64_t i)
         const TCmd& e = table[data[i]];
         if (e.End)
             return true;
-        i += e.Len0 + (data[i + 1] & e.LenMask);
+        const unsigned b1 = data[i + 1];
+        outline |= e.Outline && e.N0 + (b1 & e.NMask) != 0;
+        i += e.Len0 + (b1 & e.LenMask);
     }
     // One byte left: the row is sound only when it is the end of the row.
     return i == size - 1 && table[data[i]].End;
@@ -226,7 +229,6 @@ struct TCareful
     const uint8_t* P;
     int64_t X;
     uint8_t Status; // kMore, kRowDone or kDamaged
-    uint8_t Outline;
 };
 enum : uint8_t
 {
@@ -242,23 +244,23 @@ inline TCareful CarefulStep(const TRowContext& c, const uint8_t* const p, const 
 {
     const uint8_t* const end = c.End;
     if (p >= end)
-        return {p, x, kDamaged, 0};
+        return {p, x, kDamaged};
     const TCmd& e = (*c.Table)[*p];
     if (e.End) {
         const int64_t tail = std::clamp<int64_t>(x, 0, c.Width);
         Fill16(d + tail, c.Width - tail, c.Bg);
-        return {p, x, kRowDone, 0};
+        return {p, x, kRowDone};
     }
     int64_t n = e.N0;
     int64_t bytes = e.Len0;
     if (e.NMask) {
         if (end - p < 2)
-            return {p, x, kDamaged, 0};
+            return {p, x, kDamaged};
         n += p[1];
         bytes += p[1] & e.LenMask;
     }
     if (end - p < bytes)
-        return {p, x, kDamaged, 0};
+        return {p, x, kDamaged};
     const int64_t lo = x < 0 ? 0 : x;
     const int64_t hi = x + n > c.Width ? c.Width : x + n;
     if (lo < hi) {
@@ -268,7 +270,7 @@ inline TCareful CarefulStep(const TRowContext& c, const uint8_t* const p, const 
         else
             Fill16(d + lo, hi - lo, int16_t(add + (e.VMask ? p[e.Hdr] : 0)));
     }
-    return {p + bytes, x + n, kMore, uint8_t(e.Outline && n != 0)};
+    return {p + bytes, x + n, kMore};
 }
 
 // Where row r's commands start inside the block, or -1 when that lies

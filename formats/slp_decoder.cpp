@@ -238,19 +238,13 @@ bool StartRow(const TFrameDecode& d, TLane& l, int r)
     return false;
 }
 
-struct TSlow
-{
-    bool Live;
-    unsigned Outline;
-};
-
 // One careful step, and at the end of a row the start of the next. Out of
 // line, on a lane in memory: the hot loop keeps its own copy of where the
 // lanes stand in registers and writes it back only around this call.
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
-TSlow SlowStep(const TFrameDecode& d, TLane& l)
+bool SlowStep(const TFrameDecode& d, TLane& l)
 {
     const TCareful st = CarefulStep(d.C, l.P, l.X, l.Row);
     if (st.Status == kDamaged)
@@ -259,9 +253,9 @@ TSlow SlowStep(const TFrameDecode& d, TLane& l)
         l.P = st.P;
         l.X = st.X;
         l.RowMax = RowMaxFor(l, d.C.Width);
-        return {true, st.Outline};
+        return true;
     }
-    return {StartRow(d, l, l.R + 1), 0};
+    return StartRow(d, l, l.R + 1);
 }
 
 #if defined(__GNUC__)
@@ -300,7 +294,7 @@ ZP_ALWAYS_INLINE void Set16(int16_t* d, __m128i v)
 // their payload, other runs a vector of zeros; the value added makes the
 // rest, so no branch depends on the kind of command.
 ZP_ALWAYS_INLINE bool FastStep(const TCmd* const table, const uint8_t* const end, const uint8_t* const fastEnd,
-                               const int32_t* const adds, THot& h, unsigned& outline)
+                               const int32_t* const adds, THot& h)
 {
 #if defined(__SSE2__)
     const uint8_t* const p = h.P;
@@ -335,12 +329,11 @@ ZP_ALWAYS_INLINE bool FastStep(const TCmd* const table, const uint8_t* const end
                 Set16(d + i, add);
         }
     }
-    outline |= unsigned(n) & (0u - e.Outline);
     h.P = p + bytes;
     h.X = x + n;
     return true;
 #else
-    (void)table, (void)end, (void)fastEnd, (void)adds, (void)h, (void)outline;
+    (void)table, (void)end, (void)fastEnd, (void)adds, (void)h;
     return false;
 #endif
 }
@@ -383,7 +376,7 @@ ZP_ALWAYS_INLINE bool FastRowEnd(const TFrameDecode& d, THot& h, TLane& l)
 
 } // namespace
 
-bool DecodeRows(const TCharArray& cmds, const TfRowEdge* const edges, const uint32_t cmdOffset, const int width,
+void DecodeRows(const TCharArray& cmds, const TfRowEdge* const edges, const uint32_t cmdOffset, const int width,
                 const int height, const TDrawSettings& s, const bool shared, int16_t* const out)
 {
     const uint8_t* data = cmds.data();
@@ -397,7 +390,7 @@ bool DecodeRows(const TCharArray& cmds, const TfRowEdge* const edges, const uint
                             bg,
                             {0, int16_t((s.Player + 1) * 16), bg, int16_t(kShadowIndex), int16_t(s.RimColor)}};
         DrawSharedRows(c, cmds, edges, cmdOffset, height, out);
-        return false;
+        return;
     }
     // The fast steps read a few vectors past a command. A small block is
     // decoded from a copy with room after it, so that its last commands
@@ -438,15 +431,13 @@ bool DecodeRows(const TCharArray& cmds, const TfRowEdge* const edges, const uint
     TLane a{nullptr, 0, nullptr, kNoFastStep, -1, half,
             out + int64_t(half) * width + (half == height ? TListColorArray::kSpare : 0)};
     TLane b{nullptr, 0, nullptr, kNoFastStep, -1, height, out + int64_t(height) * width + TListColorArray::kSpare};
-    unsigned outline = 0;
     const auto advance = [&](THot& h, TLane& l) ZP_ALWAYS_INLINE_LAMBDA {
-        if (FastStep(table, end, fastEnd, adds, h, outline) || FastRowEnd(d, h, l))
+        if (FastStep(table, end, fastEnd, adds, h) || FastRowEnd(d, h, l))
             return true;
         l.P = h.P, l.X = h.X, l.Row = h.Row, l.RowMax = h.RowMax;
-        const TSlow st = SlowStep(d, l);
+        const bool live = SlowStep(d, l);
         h = {l.P, l.X, l.Row, l.RowMax};
-        outline |= st.Outline;
-        return st.Live;
+        return live;
     };
     bool liveA = StartRow(d, a, 0);
     bool liveB = StartRow(d, b, half);
@@ -460,7 +451,6 @@ bool DecodeRows(const TCharArray& cmds, const TfRowEdge* const edges, const uint
         liveA = advance(ha, a);
     while (liveB)
         liveB = advance(hb, b);
-    return outline != 0;
 }
 
 } // namespace slp_rows

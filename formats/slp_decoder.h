@@ -23,9 +23,8 @@ struct TDrawSettings
 // Decodes the `height` rows of a frame of `width` values a row into `out`,
 // which holds TListColorArray::kSpare values past its last row that may be
 // written over. The rows must have passed the row check; `shared` is what
-// it found. Returns true when an outline command with pixels was met
-// (rows of their own only; for shared rows the check knows).
-bool DecodeRows(const TCharArray& cmds, const TfRowEdge* edges, uint32_t cmdOffset, int width, int height,
+// it found (the check also tells whether they hold outline pixels).
+void DecodeRows(const TCharArray& cmds, const TfRowEdge* edges, uint32_t cmdOffset, int width, int height,
                 const TDrawSettings& s, bool shared, int16_t* out);
 
 } // namespace slp_rows

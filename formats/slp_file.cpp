@@ -164,9 +164,9 @@ TListColorArray TSlpFrame::Draw(int player, int rimColor, int bgColor, TDrawMode
     }
 
     TListColorArray result(height, width);
-    if (DecodeRows(FCmdDatas, FRowEdgeList.data(), FFrameInfo.cmd_Table_Offset, width, height,
-                   {player, rimColor, bg, mode}, FRowsShared, result[0]) ||
-        (FRowsShared && FRowsOutline))
+    DecodeRows(FCmdDatas, FRowEdgeList.data(), FFrameInfo.cmd_Table_Offset, width, height, {player, rimColor, bg, mode},
+               FRowsShared, result[0]);
+    if (FRowsOutline)
         FHaveMask = true;
     return result;
 }

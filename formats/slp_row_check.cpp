@@ -10,17 +10,27 @@ namespace {
 
 // What walking a row needs of each command byte, packed in 32 bits so the
 // table takes little of the cache: the bytes the command takes apart from
-// its count byte (up to 3842, for copies with a count byte), and above them
-// 0xFF when the count byte adds to them. 0 marks the end of a row (every
-// other command takes at least a byte).
+// its count byte (up to 3842, for copies with a count byte), above them
+// 0xFF when the count byte adds to them, and in the top bits whether the
+// command draws outline pixels: always (kOutlineAlways) or when its count
+// byte is not 0 (kOutlineCounted). 0 marks the end of a row (every other
+// command takes at least a byte).
 using TScanTable = std::array<uint32_t, 256>;
+constexpr int kOutlineAlways = 24;
+constexpr int kOutlineCounted = 25;
 
 constexpr TScanTable MakeScanTable()
 {
     TScanTable t{};
     for (unsigned b = 0; b < 256; ++b) {
         const TCmd& e = kCmdTables[dmAll][b];
-        t[b] = e.End ? 0 : uint32_t(e.Len0) | uint32_t(e.LenMask) << 16;
+        if (e.End)
+            continue;
+        t[b] = uint32_t(e.Len0) | uint32_t(e.LenMask) << 16;
+        if (e.Outline && e.N0 != 0)
+            t[b] |= 1u << kOutlineAlways;
+        else if (e.Outline && e.NMask)
+            t[b] |= 1u << kOutlineCounted;
     }
     return t;
 }
@@ -34,7 +44,9 @@ constexpr TScanTable kScanTable = MakeScanTable();
 // end-of-row command inside it; which row is at fault is left to the caller.
 // Each row walked takes its length from `budget`; the walk gives up (false,
 // budget below 0) once rows that share command data add up to more than it.
-bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data, int64_t& budget)
+// Sets `outline` when a walked command draws outline pixels.
+bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharArray& data, int64_t& budget,
+               bool& outline)
 {
     constexpr int64_t kNoRow = -2;
     const uint8_t* const base = data.data();
@@ -54,21 +66,26 @@ bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharAr
     };
     // One command of a lane; false, without moving, at the end of the row
     // or near the end of the data.
+    unsigned found = 0;
     const auto step = [&](int64_t& i) {
         if (i >= last)
             return false;
         const unsigned t = kScanTable[base[i]];
         if (t == 0)
             return false;
-        i += (t & 0xFFFF) + (base[i + 1] & (t >> 16));
+        const unsigned b1 = base[i + 1];
+        found |= (t >> kOutlineAlways) & (1u | unsigned(b1 != 0) << 1);
+        i += (t & 0xFFFF) + (b1 & (t >> 16) & 0xFF);
         return true;
     };
+    bool scanned = false; // what the walks of whole rows found
+    const auto scanRow = [&](int64_t i) { return ScanRow(base, size, i, scanned); };
     // A lane stopped: checks the end of its row and gives it the next row.
     // 0 when it goes on, 1 for damage, 2 when no row is left (the lane is
     // then marked done).
     constexpr int64_t kDone = -3;
     const auto refill = [&](int64_t& i, int64_t& start) {
-        if (!ScanRow(base, size, i))
+        if (!scanRow(i))
             return 1;
         budget -= i - start + 1;
         if (budget < 0)
@@ -83,21 +100,25 @@ bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharAr
         }
         return 0;
     };
-    const auto rest = [&](int64_t i) { return i == kDone || ScanRow(base, size, i); };
+    const auto rest = [&](int64_t i) { return i == kDone || scanRow(i); };
+    const auto sound = [&](bool ok) {
+        outline = found != 0 || scanned;
+        return ok;
+    };
     int64_t lanes[4];
     int live = 0;
     for (; live < 4; ++live) {
         lanes[live] = take();
         if (lanes[live] == -1)
-            return false;
+            return sound(false);
         if (lanes[live] == kNoRow)
             break;
     }
     if (live < 4) {
         for (int m = 0; m < live; ++m)
-            if (!ScanRow(base, size, lanes[m]))
-                return false;
-        return true;
+            if (!scanRow(lanes[m]))
+                return sound(false);
+        return sound(true);
     }
     // The lanes as plain locals, so that they stay in registers.
     int64_t a = lanes[0], b = lanes[1], c = lanes[2], d = lanes[3];
@@ -114,9 +135,9 @@ bool RowsSound(const TfFrameInfo& fi, const TfRowEdgeArray& edges, const TCharAr
         if (st == 0 && !md)
             st = refill(d, sd);
         if (st == 1)
-            return false;
+            return sound(false);
         if (st == 2)
-            return rest(a) && rest(b) && rest(c) && rest(d);
+            return sound(rest(a) && rest(b) && rest(c) && rest(d));
     }
 }
 
@@ -170,9 +191,10 @@ TRowsFound FindRowFault(const TfFrameInfo& fi, const TfRowEdgeArray& edges, cons
     if (fi.Width < 1 || fi.Height < 1)
         return {};
     int64_t budget = int64_t(data.size());
-    if (RowsSound(fi, edges, data, budget))
-        return {};
     TRowsFound found;
+    if (RowsSound(fi, edges, data, budget, found.Outline))
+        return found;
+    found.Outline = false;
     fault = WalkRowsOnce(fi, edges, data, found.Outline);
     found.Shared = true;
     return found;

@@ -19,7 +19,7 @@ struct TRowFault
 struct TRowsFound
 {
     bool Shared = false;  // rows share command data: draw them with DrawSharedRows
-    bool Outline = false; // (for shared rows) a drawn row holds outline pixels
+    bool Outline = false; // a drawn row holds outline pixels
 };
 
 // Walks every row that drawing reads, in order, each command position of

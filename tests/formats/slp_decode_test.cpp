@@ -405,8 +405,8 @@ TEST(SlpDecodeRandom, MatchesAPlainReadingOfTheCommandTable)
             slp.SetRimColor(s.Rim);
             slp.SetBgColor(s.Bg);
             const TListColorArray a = slp.Draw(0);
+            bool mask = false;
             for (int r = 0; r < 6; ++r) {
-                bool mask = false;
                 const TValues expected = ReferenceRow(rows[size_t(r)].Cmds, width, rows[size_t(r)].Left, s, mask);
                 const TValues got(a[r], a[r] + width);
                 const auto diff = std::mismatch(got.begin(), got.end(), expected.begin());
@@ -415,6 +415,8 @@ TEST(SlpDecodeRandom, MatchesAPlainReadingOfTheCommandTable)
                     << " is " << *diff.first << ", expected " << *diff.second << ", width " << width << ", left "
                     << rows[size_t(r)].Left << ", commands " << ::testing::PrintToString(rows[size_t(r)].Cmds);
             }
+            // Once set the mark stays, like the frame's.
+            EXPECT_EQ(slp.Items(0)->HaveMask(), mask) << "round " << round;
         }
     }
 }
