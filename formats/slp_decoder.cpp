@@ -270,19 +270,31 @@ bool SlowStep(const TFrameDecode& d, TLane& l)
 alignas(16) constexpr uint8_t kCopyMasks[2][16] = {{}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
 
+// Stores a vector of 8 values; kAligned when d lies on a 16-byte boundary.
+template <bool kAligned>
+ZP_ALWAYS_INLINE void Store8(int16_t* d, __m128i v)
+{
+    if constexpr (kAligned)
+        _mm_store_si128(reinterpret_cast<__m128i*>(d), v);
+    else
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+}
+
 // 16 values: bytes (masked by keep) widened plus add.
+template <bool kAligned = false>
 ZP_ALWAYS_INLINE void Put16(int16_t* d, const uint8_t* s, __m128i keep, __m128i add)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), keep);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_add_epi16(_mm_unpacklo_epi8(v, zero), add));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_add_epi16(_mm_unpackhi_epi8(v, zero), add));
+    Store8<kAligned>(d, _mm_add_epi16(_mm_unpacklo_epi8(v, zero), add));
+    Store8<kAligned>(d + 8, _mm_add_epi16(_mm_unpackhi_epi8(v, zero), add));
 }
 
+template <bool kAligned = false>
 ZP_ALWAYS_INLINE void Set16(int16_t* d, __m128i v)
 {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), v);
+    Store8<kAligned>(d, v);
+    Store8<kAligned>(d + 8, v);
 }
 #endif
 
@@ -312,21 +324,22 @@ ZP_ALWAYS_INLINE bool FastStep(const TCmd* const table, const uint8_t* const end
     // every change of kind.
     const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i*>(kCopyMasks[e.Copy]));
     const __m128i add = _mm_set1_epi16(int16_t(adds[e.AddSel] + int32_t(p[e.Hdr] & e.VMask)));
-    const uint8_t* s = p + e.Hdr;
+    const uint8_t* const s = p + e.Hdr;
     int16_t* const d = h.Row + x;
     // Runs of up to a vector, nearly all of them, take one store.
     Put16(d, s, keep, add);
     if (n > kVector) {
         // Long runs are few enough to branch on their kind: a copy steps
         // through its payload, any other run repeats the value it added.
+        // They go on from the first 16-byte boundary in the part written,
+        // so that their stores never straddle a cache line.
+        const int64_t i0 = 8 - int64_t((reinterpret_cast<uintptr_t>(d) >> 1) & 7);
         if (e.Copy) {
-            for (int64_t i = kVector; i < n; i += kVector) {
-                s += kVector;
-                Put16(d + i, s, keep, add);
-            }
+            for (int64_t i = i0; i < n; i += kVector)
+                Put16<true>(d + i, s + i, keep, add);
         } else {
-            for (int64_t i = kVector; i < n; i += kVector)
-                Set16(d + i, add);
+            for (int64_t i = i0; i < n; i += kVector)
+                Set16<true>(d + i, add);
         }
     }
     h.P = p + bytes;
