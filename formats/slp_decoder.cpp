@@ -371,10 +371,15 @@ ZP_ALWAYS_INLINE bool FastRowEnd(const TFrameDecode& d, THot& h, TLane& l)
     const int64_t pos = RowStart(d.Data, d.Size, d.CmdOffset, d.Height, r);
     if (pos < 0)
         return false;
+    // The first vector of each fill is stored whether needed or not: most
+    // margins are shorter, and a loop that runs once or not at all would
+    // be mispredicted row after row.
     const __m128i bg = _mm_set1_epi16(d.C.Bg);
-    for (int64_t i = x; i < width; i += kVector)
+    Set16(h.Row + x, bg);
+    for (int64_t i = x + kVector; i < width; i += kVector)
         Set16(h.Row + i, bg);
-    for (int64_t i = 0; i < left; i += kVector)
+    Set16(next, bg);
+    for (int64_t i = kVector; i < left; i += kVector)
         Set16(next + i, bg);
     h.P = d.Data + pos;
     h.X = left;
