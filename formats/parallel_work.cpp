@@ -1,5 +1,6 @@
 #include "formats/parallel_work.h"
 
+#include <QThread>
 #include <algorithm>
 #include <system_error>
 #include <thread>
@@ -7,7 +8,8 @@
 
 int ThreadsFor(int64_t amount, int64_t perThread)
 {
-    const int most = std::clamp(int(std::thread::hardware_concurrency()), 1, kMostWorkThreads);
+    // The processors this process may run on, not all of the machine's.
+    const int most = std::clamp(QThread::idealThreadCount(), 1, kMostWorkThreads);
     return int(std::clamp<int64_t>(perThread > 0 ? amount / perThread : 1, 1, most));
 }
 

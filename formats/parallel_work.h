@@ -13,7 +13,8 @@
 constexpr int kMostWorkThreads = 8;
 
 // The number of threads for `amount` of work at `perThread` a thread: at
-// least 1, at most kMostWorkThreads and at most the processor's threads.
+// least 1, at most kMostWorkThreads and at most the processors this
+// process may run on.
 int ThreadsFor(int64_t amount, int64_t perThread);
 
 // Runs `work` on the calling thread and on up to `threads` - 1 more, and

@@ -7,7 +7,11 @@
 // The memory is what the process holds after the open beyond what it held
 // before, and its peak, over the bytes of the 32-bit bitmaps.
 //
-//   build/bench/slp_editor_bench            (runs itself 5 times per mode)
+//   build/bench/slp_editor_bench            (runs itself 9 times per mode)
+//
+// This machine's speed drifts from minute to minute, so each round runs
+// the two modes one after the other, and the ratio given is the median of
+// the rounds' own ratios, beside the medians and best times of each mode.
 //   build/bench/slp_editor_bench open|decode|write <file>   (one run)
 #include <QApplication>
 #include <QDir>
@@ -117,7 +121,8 @@ int main(int argc, char** argv)
     WriteSprite(file);
     const double bitmaps = double(kFrames) * kSide * kSide * 4;
     std::vector<double> open, decode, rss, peak;
-    for (int round = 0; round < 5; ++round) {
+    constexpr int kRounds = 9;
+    for (int round = 0; round < kRounds; ++round) {
         for (const char* mode : {"decode", "open"}) {
             QProcess p;
             p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), file});
@@ -137,9 +142,16 @@ int main(int argc, char** argv)
             }
         }
     }
-    std::printf("frames %d of %d x %d, bitmaps %.1f MB\n", kFrames, kSide, kSide, bitmaps / 1048576);
-    std::printf("pure decode   %8.1f ms (median of 5 fresh processes)\n", Median(decode) * 1e3);
-    std::printf("editor open   %8.1f ms, %.2f x decode\n", Median(open) * 1e3, Median(open) / Median(decode));
+    std::vector<double> ratio;
+    for (size_t i = 0; i < open.size(); ++i)
+        ratio.push_back(open[i] / decode[i]);
+    const auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    std::printf("frames %d of %d x %d, bitmaps %.1f MB, %d rounds of fresh processes\n", kFrames, kSide, kSide,
+                bitmaps / 1048576, kRounds);
+    std::printf("pure decode   %8.1f ms median, %.1f ms best\n", Median(decode) * 1e3, best(decode) * 1e3);
+    std::printf("editor open   %8.1f ms median, %.1f ms best\n", Median(open) * 1e3, best(open) * 1e3);
+    std::printf("open / decode %8.2f median of the rounds (%.2f to %.2f); best open / best decode %.2f\n",
+                Median(ratio), best(ratio), *std::max_element(ratio.begin(), ratio.end()), best(open) / best(decode));
     std::printf("memory held   %8.1f MB, %.2f x bitmaps\n", Median(rss) / 1048576, Median(rss) / bitmaps);
     std::printf("memory peak   %8.1f MB, %.2f x bitmaps\n", Median(peak) / 1048576, Median(peak) / bitmaps);
     return 0;

@@ -1,3 +1,4 @@
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 
 TEST(ParallelWork, ThreadCountFollowsTheAmountWithinItsBounds)
 {
-    const int most = std::clamp(int(std::thread::hardware_concurrency()), 1, kMostWorkThreads);
+    const int most = std::clamp(QThread::idealThreadCount(), 1, kMostWorkThreads);
     EXPECT_EQ(ThreadsFor(0, 100), 1);
     EXPECT_EQ(ThreadsFor(199, 100), std::min(1, most));
     EXPECT_EQ(ThreadsFor(200, 100), std::min(2, most));
