@@ -112,6 +112,10 @@ void RaiseRowFault(const TRowFault& fault, int index)
 // Command data of a sprite per thread that reads its frames: below this a
 // thread costs more than it saves.
 constexpr int64_t kBytesPerLoadThread = int64_t(2) << 20;
+// Frames of a file are read one by one when their blocks average at least
+// this; smaller ones would cost a system call each for a few bytes, and
+// the file is read whole instead.
+constexpr int64_t kFrameReadBytes = 4096;
 
 } // namespace
 
@@ -192,8 +196,10 @@ struct TSlpFile::TSource
     // The n bytes at pos: in place when in memory, else read into buf.
     const uint8_t* Get(int64_t pos, int64_t n, std::vector<uint8_t>& buf) const
     {
-        if (Bytes)
-            return Check(pos, n), Bytes + pos;
+        if (Bytes) {
+            Check(pos, n);
+            return Bytes + pos;
+        }
         buf.resize(size_t(n));
         Read(pos, n, buf.data());
         return buf.data();
@@ -390,6 +396,18 @@ void TSlpFile::LoadFromSource(const TSource& src)
     }
 
     const int n = int(places.size());
+    // Where the frames are read from: the file a frame at a time, or, for
+    // small frames, the whole of it read at once.
+    const TSource* from = &src;
+    TSource whole;
+    std::vector<uint8_t> wholeBytes;
+    if (!src.Bytes && blockBytes < int64_t(n) * kFrameReadBytes) {
+        wholeBytes.resize(size_t(size));
+        src.Read(0, size, wholeBytes.data());
+        whole.Size = size;
+        whole.Bytes = wholeBytes.data();
+        from = &whole;
+    }
     std::vector<std::unique_ptr<TSlpFrame>> frames(static_cast<size_t>(n));
     std::vector<TRowFault> faults(static_cast<size_t>(n));
     std::vector<std::exception_ptr> failed(static_cast<size_t>(n));
@@ -405,9 +423,9 @@ void TSlpFile::LoadFromSource(const TSource& src)
                     auto frame = std::make_unique<TSlpFrame>();
                     frame->FFrameInfo = fi;
                     frame->FCmdDatas.resize(size_t(pl.Stop - pl.Start));
-                    src.Read(pl.Start, pl.Stop - pl.Start, frame->FCmdDatas.data());
+                    from->Read(pl.Start, pl.Stop - pl.Start, frame->FCmdDatas.data());
                     frame->FRowEdgeList.resize(size_t(fi.Height));
-                    const uint8_t* e = src.Get(fi.OutLine_Table_Offset, int64_t(fi.Height) * 4, edgeBuf);
+                    const uint8_t* e = from->Get(fi.OutLine_Table_Offset, int64_t(fi.Height) * 4, edgeBuf);
                     for (size_t r = 0; r < frame->FRowEdgeList.size(); ++r)
                         frame->FRowEdgeList[r] = {int16_t(GetLE16(e + r * 4)), int16_t(GetLE16(e + r * 4 + 2))};
                     const TRowsFound found =
