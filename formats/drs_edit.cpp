@@ -236,26 +236,4 @@ bool ClearAllTables(TDrsFile& drs)
     return true;
 }
 
-bool TryParseDecimalID(const QString& s, int32_t& value)
-{
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    bool negative = false;
-    if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-        negative = s[i] == u'-';
-        ++i;
-    }
-    if (i >= n)
-        return false;
-    const int64_t limit = negative ? int64_t(INT32_MAX) + 1 : int64_t(INT32_MAX);
-    int64_t acc = 0;
-    for (; i < n; ++i) {
-        if (s[i] < u'0' || s[i] > u'9')
-            return false;
-        acc = acc * 10 + (s[i].unicode() - u'0');
-        if (acc > limit)
-            return false;
-    }
-    value = int32_t(negative ? -acc : acc);
-    return true;
-}
+bool TryParseDecimalID(const QString& s, int32_t& value) { return TryStrToDecimalInt(s, value); }

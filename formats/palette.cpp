@@ -50,25 +50,13 @@ QList<QRgb> PaletteToColorTable(const TAok_Palette& pal)
     return table;
 }
 
-namespace {
-
-// The colour count is a whole decimal number: "$10" and "0x10", which the
-// integer conversion reads as hexadecimal, are no count.
-bool TryDecimalCount(const QString& s, int& n)
-{
-    for (const QChar c : s)
-        if (!(c >= u'0' && c <= u'9') && c != u'+' && c != u'-')
-            return false;
-    return TryStrToInt(s, n);
-}
-
-} // namespace
-
 void LoadPaletteFromLines(TAok_Palette& pal, const QStringList& lines)
 {
     TAok_Palette result{};
     int n = 0;
-    const bool isNumber = TryDecimalCount(lines.size() >= 3 ? TrimBlanks(lines[2]) : QString(), n);
+    // The colour count is a whole decimal number: "$10" and "0x10" are no
+    // count.
+    const bool isNumber = TryStrToDecimalInt(lines.size() >= 3 ? TrimBlanks(lines[2]) : QString(), n);
     if (!isNumber || n < 1 || n > 256 || lines.size() < qsizetype(n) + 3 ||
         TrimBlanks(lines[0]) != QLatin1String("JASC-PAL") || TrimBlanks(lines[1]) != QLatin1String("0100"))
         RaiseError("file is invalid");

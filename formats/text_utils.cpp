@@ -15,7 +15,9 @@ QString TrimBlanks(const QString& s)
     return s.mid(first, last - first);
 }
 
-bool TryStrToInt(const QString& s, int& value)
+namespace {
+
+bool ParseInt(const QString& s, bool allowHex, int& value)
 {
     qsizetype i = 0;
     const qsizetype n = s.size();
@@ -25,10 +27,10 @@ bool TryStrToInt(const QString& s, int& value)
         ++i;
     }
     bool hex = false;
-    if (i < n && s[i] == u'$') {
+    if (allowHex && i < n && s[i] == u'$') {
         hex = true;
         ++i;
-    } else if (i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+    } else if (allowHex && i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
         hex = true;
         i += 2;
     }
@@ -59,6 +61,12 @@ bool TryStrToInt(const QString& s, int& value)
     value = int32_t(bits);
     return true;
 }
+
+} // namespace
+
+bool TryStrToInt(const QString& s, int& value) { return ParseInt(s, true, value); }
+
+bool TryStrToDecimalInt(const QString& s, int& value) { return ParseInt(s, false, value); }
 
 QString InvalidIntegerText(const QString& s)
 {

@@ -14,6 +14,8 @@ QString TrimBlanks(const QString& s);
 // or hexadecimal digits after "$" or "0x". Hexadecimal values up to FFFFFFFF
 // wrap into the signed range. Nothing else (no blanks) is allowed.
 bool TryStrToInt(const QString& s, int& value);
+// As TryStrToInt, with decimal digits only.
+bool TryStrToDecimalInt(const QString& s, int& value);
 // As TryStrToInt, throwing the conversion error for a text that is no integer.
 int StrToInt(const QString& s);
 // The conversion error's text: "'abc' is not a valid integer value".
