@@ -84,7 +84,7 @@ void TDrsEditorForm::DoLoadFile(const QString& s)
     // opening one would let a later save write an empty archive over the
     // file, so it is refused here.
     if (fresh->FileType() == dftUNKOWN)
-        RaiseError(QStringLiteral("\"%1\" is not a DRS archive: its header is of neither the AOE nor the SWBG kind.")
+        RaiseError(GetLangText(330, QString::fromUtf8("\"%1\" 不是 DRS 文件: 其文件头既不是 AOE 类型也不是 SWBG 类型."))
                        .arg(QFileInfo(s).fileName()));
     ClearListView();
     ClearTableList();

@@ -537,8 +537,7 @@ void TDrsEditorForm::ReplaceEntryWithText(const QByteArray& data, const TBinEntr
     // that were edited; otherwise it was replaced or removed meanwhile.
     TAOK_TableEntries* e = DrsFile->EntriesPByIndex(target.GlobalIndex);
     if (!e || e->Offset != target.Offset || e->Size != target.Size)
-        RaiseError(QStringLiteral("The entry with ID %1 was changed or removed while it was edited; nothing was "
-                                  "written.")
+        RaiseError(GetLangText(342, QString::fromUtf8("ID 为 %1 的项目在编辑期间已被修改或删除,没有写入任何内容."))
                        .arg(target.ID));
     QByteArray copy = data;
     QBuffer buf(&copy);

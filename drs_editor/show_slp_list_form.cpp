@@ -291,7 +291,7 @@ void TShowSlpListForm::RunStep()
         // One damaged entry is shown as such; the others still list.
         row.Error = OneLine(err.Message());
     } catch (const std::bad_alloc&) {
-        row.Error = QStringLiteral("Out of memory");
+        row.Error = OutOfMemoryText();
     }
     if (!row.Error.isEmpty())
         DrawDamagedMark(*BmpList.New(kMinRowHeight, kMinRowHeight));

@@ -84,8 +84,7 @@ void TTextEditorForm::atOpenExecute()
     if (f.error() != QFileDevice::NoError)
         RaiseError(FileOpenErrorText(name, f.errorString()));
     if (bytes.size() > kMaxTextFileSize)
-        RaiseError(FileOpenErrorText(
-            name, QStringLiteral("The file is larger than %1 MB, too large for a text file.").arg(kMaxTextFileSize >> 20)));
+        RaiseError(FileOpenErrorText(name, TextFileTooLargeText(kMaxTextFileSize)));
     TStoredText loaded = DecodeStoredText(bytes);
     Memo1->setPlainText(loaded.Text());
     LastFile = loaded;

@@ -2,6 +2,7 @@
 
 #include "formats/csv_file.h"
 #include "formats/errors.h"
+#include "formats/language.h"
 #include "formats/text_file.h"
 #include "formats/text_utils.h"
 
@@ -16,8 +17,7 @@ std::vector<QPoint> ParseAnchorLines(const QStringList& lines)
         // The list's own rules decide what a point is.
         one.LoadFromStringList(QStringList{lines[i]});
         if (one.Count() != 1)
-            RaiseError(QString::fromUtf8("描点文件的第 %1 行不是一个坐标: \"%2\"\r\n\r\n"
-                                         "(Line %1 of the anchor file is no point.)")
+            RaiseError(GetLangText(335, QString::fromUtf8("描点文件的第 %1 行不是一个坐标: \"%2\""))
                            .arg(i + 1)
                            .arg(TrimBlanks(lines[i]).left(80)));
         points.push_back(one.GetValue(0));

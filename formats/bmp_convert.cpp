@@ -20,10 +20,7 @@ constexpr int kCellSide = 1 << kCellShift;
 constexpr int kCellsPerAxis = 256 >> kCellShift;
 constexpr int kCellCount = kCellsPerAxis * kCellsPerAxis * kCellsPerAxis;
 
-[[noreturn]] void NotValid(const QString& why)
-{
-    RaiseError(QStringLiteral("Bitmap image is not valid (%1)").arg(why));
-}
+[[noreturn]] void NotValid(const QString& why) { RaiseError(BmpNotValidText(why)); }
 
 // Qt's reader refuses pictures above an allocation limit of its own, lower
 // than the pictures the header check lets through; it is raised for one
@@ -45,7 +42,7 @@ QImage NewIndexedPicture(int w, int h, const TAok_Palette& pal)
 {
     QImage out(w, h, QImage::Format_Indexed8);
     if (out.isNull())
-        RaiseError(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(w).arg(h));
+        RaiseError(PictureMemoryText(w, h));
     out.setColorTable(PaletteToColorTable(pal));
     return out;
 }
@@ -59,9 +56,7 @@ QImage AsRgb32(const QImage& src)
     // Straight alpha keeps the colour channels as they are stored.
     QImage out = src.convertToFormat(src.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (out.isNull())
-        RaiseError(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
-                       .arg(src.width())
-                       .arg(src.height()));
+        RaiseError(PictureMemoryText(src.width(), src.height()));
     return out;
 }
 
@@ -110,7 +105,7 @@ QImage LoadBmpAnyDepth(const QString& fileName)
         const qint64 rowBits = qint64(info.Width) * std::max(info.BitCount, 1);
         const qint64 needed = (rowBits + 31) / 32 * 4 * (info.Height - 1) + (rowBits + 7) / 8;
         if (QFileInfo(fileName).size() - qint64(info.PixelOffset) < needed)
-            NotValid(QStringLiteral("the pixel data ends before the last row"));
+            NotValid(BmpPixelsEndEarlyText());
     }
     // Other depths go to Qt's bitmap reader, and only to that one: a file
     // of another format named .bmp is no bitmap. The header check above
@@ -129,7 +124,7 @@ QImage LoadBmpAnyDepth(const QString& fileName)
     if (img.format() == QImage::Format_Mono || img.format() == QImage::Format_MonoLSB) {
         QImage indexed = img.convertToFormat(QImage::Format_Indexed8);
         if (indexed.isNull())
-            NotValid(QStringLiteral("not enough memory"));
+            NotValid(OutOfMemoryText());
         return indexed;
     }
     if (img.format() == QImage::Format_RGB32)
@@ -137,7 +132,7 @@ QImage LoadBmpAnyDepth(const QString& fileName)
     // Qt keeps the colour channels of straight alpha as they are stored.
     QImage rgb = img.convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
-        NotValid(QStringLiteral("not enough memory"));
+        NotValid(OutOfMemoryText());
     return rgb;
 }
 
@@ -216,7 +211,7 @@ uint8_t TNearestColorSearch::Search(uint32_t key)
         // colours a picture uses are ever touched.
         FTable.reset(static_cast<uint16_t*>(std::calloc(kColorCount, sizeof(uint16_t))));
         if (!FTable)
-            RaiseError(QStringLiteral("Not enough memory for the colour table of the nearest-colour search"));
+            RaiseError(OutOfMemoryText());
     }
     const int r = qRed(key);
     const int g = qGreen(key);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/language.h"
 #include "formats/save_file.h"
 #include "formats/stream_io.h"
 
@@ -23,10 +24,7 @@ constexpr uint32_t kMaxInfoHeaderSize = 4096;
 // limit needs more.
 constexpr qint64 kMaxBmpFileSize = 1LL << 30;
 
-[[noreturn]] void Damaged(const QString& why)
-{
-    RaiseError(QStringLiteral("Bitmap image is not valid (%1)").arg(why));
-}
+[[noreturn]] void Damaged(const QString& why) { RaiseError(BmpNotValidText(why)); }
 
 int32_t GetLE32s(const uint8_t* p) { return int32_t(GetLE32(p)); }
 
@@ -45,7 +43,7 @@ QByteArray ReadWholeFile(const QString& fileName, qint64 limit)
         RaiseError(OpenErrorText(fileName, f.errorString()));
     const qint64 size = f.size();
     if (size > limit)
-        Damaged(QStringLiteral("the file is larger than any supported bitmap"));
+        Damaged(GetLangText(307, QString::fromUtf8("文件大于任何受支持的位图")));
     QByteArray data = f.read(size);
     if (data.size() != size)
         RaiseError(SStreamReadError);
@@ -64,7 +62,7 @@ void DecodeRle8(const uint8_t* p, qint64 size, const TBmpInfo& info, QImage& img
     int y = 0; // counted in file order: from the bottom unless top-down
     auto need = [&](qint64 n) {
         if (size - pos < n)
-            Damaged(QStringLiteral("the compressed pixel data ends early"));
+            Damaged(BmpPixelsEndEarlyText());
     };
     while (y < h) {
         need(2);
@@ -108,6 +106,13 @@ void DecodeRle8(const uint8_t* p, qint64 size, const TBmpInfo& info, QImage& img
 
 } // namespace
 
+QString BmpNotValidText(const QString& why)
+{
+    return GetLangText(306, QString::fromUtf8("位图无效 (%1)")).arg(why);
+}
+
+QString BmpPixelsEndEarlyText() { return GetLangText(308, QString::fromUtf8("像素数据提前结束")); }
+
 EBmpNot8Bit::EBmpNot8Bit(int bitCount)
     : TException(QStringLiteral("8 bit Bitmap are supported only")), FBitCount(bitCount)
 {
@@ -120,18 +125,18 @@ TBmpInfo ReadBmpInfo(const QByteArray& data, qint64 fileSize)
     if (fileSize < have)
         fileSize = have;
     if (have < 2 || p[0] != 'B' || p[1] != 'M')
-        Damaged(QStringLiteral("no bitmap signature"));
+        Damaged(GetLangText(309, QString::fromUtf8("没有位图标志")));
     if (have < kFileHeaderSize + 4)
-        Damaged(QStringLiteral("the file ends inside its header"));
+        Damaged(GetLangText(310, QString::fromUtf8("文件在文件头中途结束")));
 
     TBmpInfo info;
     info.PixelOffset = GetLE32(p + 10);
     info.HeaderSize = GetLE32(p + 14);
     const uint32_t hs = info.HeaderSize;
     if (hs != kCoreHeaderSize && (hs < kMinInfoHeaderSize || hs > kMaxInfoHeaderSize))
-        Damaged(QStringLiteral("unknown header size %1").arg(hs));
+        Damaged(GetLangText(311, QString::fromUtf8("未知的文件头大小 %1")).arg(hs));
     if (have < kFileHeaderSize + qint64(hs))
-        Damaged(QStringLiteral("the file ends inside its header"));
+        Damaged(GetLangText(310, QString::fromUtf8("文件在文件头中途结束")));
     const uint8_t* h = p + kFileHeaderSize;
 
     qint64 width = 0;
@@ -158,10 +163,9 @@ TBmpInfo ReadBmpInfo(const QByteArray& data, qint64 fileSize)
         info.TopDown = true;
         height = -height;
     }
-    if (width < 1 || height < 1)
-        Damaged(QStringLiteral("a size of %1 x %2 pixels").arg(width).arg(height));
-    if (width > kMaxBmpSide || height > kMaxBmpSide || width * height > kMaxBmpPixels)
-        Damaged(QStringLiteral("%1 x %2 pixels is larger than supported").arg(width).arg(height));
+    if (width < 1 || height < 1 || width > kMaxBmpSide || height > kMaxBmpSide ||
+        width * height > kMaxBmpPixels)
+        Damaged(GetLangText(312, QString::fromUtf8("不支持 %1 x %2 像素的大小")).arg(width).arg(height));
     info.Width = int(width);
     info.Height = int(height);
 
@@ -169,18 +173,18 @@ TBmpInfo ReadBmpInfo(const QByteArray& data, qint64 fileSize)
     case 0: case 1: case 2: case 4: case 8: case 16: case 24: case 32:
         break;
     default:
-        Damaged(QStringLiteral("%1 bits per pixel").arg(info.BitCount));
+        Damaged(GetLangText(313, QString::fromUtf8("不支持每像素 %1 位")).arg(info.BitCount));
     }
     if (info.BitCount != 8)
         return info;
 
     // From here on the file is one we decode, so its layout must hold.
     if (info.Compression != kBmpRgb && info.Compression != kBmpRle8)
-        Damaged(QStringLiteral("compression %1 is not supported for 8-bit pictures").arg(info.Compression));
+        Damaged(GetLangText(314, QString::fromUtf8("8 位图像不支持压缩方式 %1")).arg(info.Compression));
     const qint64 paletteStart = kFileHeaderSize + hs;
     const qint64 pixelStart = info.PixelOffset;
     if (pixelStart < paletteStart || pixelStart > fileSize)
-        Damaged(QStringLiteral("pixel data offset %1 outside the file").arg(pixelStart));
+        Damaged(GetLangText(315, QString::fromUtf8("像素数据的偏移 %1 在文件之外")).arg(pixelStart));
     // The palette holds the declared entries (all 256 when none are
     // declared), but never more than fit before the pixel data.
     qint64 entries = colorsUsed == 0 || colorsUsed > 256 ? 256 : colorsUsed;
@@ -189,7 +193,7 @@ TBmpInfo ReadBmpInfo(const QByteArray& data, qint64 fileSize)
     if (info.Compression == kBmpRgb) {
         const qint64 needed = RowStride(width) * (height - 1) + width;
         if (fileSize - pixelStart < needed)
-            Damaged(QStringLiteral("the pixel data ends before the last row"));
+            Damaged(BmpPixelsEndEarlyText());
     }
     return info;
 }
@@ -220,7 +224,7 @@ QImage DecodeBmp8(const QByteArray& data)
 
     QImage img(info.Width, info.Height, QImage::Format_Indexed8);
     if (img.isNull())
-        Damaged(QStringLiteral("not enough memory for %1 x %2 pixels").arg(info.Width).arg(info.Height));
+        Damaged(PictureMemoryText(info.Width, info.Height));
     img.setColorTable(table);
     if (info.DotsPerMeterX > 0)
         img.setDotsPerMeterX(info.DotsPerMeterX);
@@ -257,7 +261,7 @@ QByteArray EncodeBmp8(const QImage& img)
     const qint64 pixelOffset = kFileHeaderSize + 40 + 256 * 4;
     const qint64 imageSize = stride * h;
     if (pixelOffset + imageSize > 0xFFFFFFFFLL)
-        RaiseError(QStringLiteral("The bitmap is too large to save: %1 x %2 pixels").arg(w).arg(h));
+        RaiseError(PictureTooLargeToSaveText(w, h));
 
     QByteArray out(pixelOffset + imageSize, '\0');
     uint8_t* p = reinterpret_cast<uint8_t*>(out.data());

@@ -52,6 +52,11 @@ private:
     int FBitCount;
 };
 
+// The reader's error for a file that is no sound bitmap, saying why.
+QString BmpNotValidText(const QString& why);
+// Why a file that ends too early is no sound bitmap.
+QString BmpPixelsEndEarlyText();
+
 // Reads and checks the headers of bitmap data (the whole file, or at least
 // its headers when `fileSize` gives the full length). Throws TException on
 // anything that is no sound bitmap header; a sound header of any depth is

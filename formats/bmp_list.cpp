@@ -81,7 +81,7 @@ QImage* TBmpList::New(int _Width, int _Height)
                 *bmp = QImage(bits, _Width, _Height, qsizetype(stride), QImage::Format_RGB32, Unref, FBlock);
                 if (bmp->isNull()) {
                     Unref(FBlock);
-                    RaiseError(QStringLiteral("Out of system resources"));
+                    RaiseError(OutOfMemoryText());
                 }
                 FBlock->Used += bytes;
                 FList.push_back(std::move(bmp));
@@ -91,7 +91,7 @@ QImage* TBmpList::New(int _Width, int _Height)
 #endif
         *bmp = QImage(_Width, _Height, QImage::Format_RGB32);
         if (bmp->isNull())
-            RaiseError(QStringLiteral("Out of system resources"));
+            RaiseError(OutOfMemoryText());
     }
     FList.push_back(std::move(bmp));
     return FList.back().get();

@@ -29,21 +29,23 @@ bool SameIgnoringAsciiCase(const QString& a, const QString& b)
     return true;
 }
 
+QString NotPlainFileText() { return GetLangText(328, QString::fromUtf8("它不是普通文件.")); }
+
 // Opens a file to be read as an entry. Only plain files are taken: a folder
 // cannot be read, and a pipe or device would block the window or never end.
 void OpenEntrySource(QFile& file)
 {
     const QFileInfo fi(file.fileName());
     if (fi.exists() && !fi.isFile())
-        RaiseError(FileOpenErrorText(fi.absoluteFilePath(), QStringLiteral("It is not a plain file.")));
+        RaiseError(FileOpenErrorText(fi.absoluteFilePath(), NotPlainFileText()));
     if (!file.open(QIODevice::ReadOnly))
         RaiseError(FileOpenErrorText(fi.absoluteFilePath(), file.errorString()));
 }
 
 QString TooLargeText(const QString& fileName)
 {
-    return QStringLiteral("Cannot add \"%1\": a file of 2 GiB or more cannot be an archive entry.")
-        .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
+    return QLatin1Char('"') + QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()) +
+           QStringLiteral("\": ") + EntryTooLargeText();
 }
 
 TAOK_TableEntries* EntryAt(const TDrsFile& drs, int globalIndex)
@@ -110,14 +112,14 @@ void CheckFilesToAdd(const TDrsFile& drs, const QStringList& names)
         if (!fi.exists())
             continue;
         if (!fi.isFile())
-            RaiseError(FileOpenErrorText(fi.absoluteFilePath(), QStringLiteral("It is not a plain file.")));
+            RaiseError(FileOpenErrorText(fi.absoluteFilePath(), NotPlainFileText()));
         if (fi.size() > kMaxEntryFileSize)
             RaiseError(TooLargeText(name));
     }
     const int64_t high = drs.GetHighID();
     if (count > 0 && high + count > INT32_MAX)
-        RaiseError(QStringLiteral("Cannot add %1 file(s): new IDs run on from the highest ID of the archive, %2, "
-                                  "and would pass 2147483647, the highest ID an entry can have.")
+        RaiseError(GetLangText(329, QString::fromUtf8("无法添加 %1 个文件: 新的 ID 从 DRS 文件中最大的 ID (%2) 往后排,"
+                                                      "将超过项目所能有的最大 ID 2147483647."))
                        .arg(count)
                        .arg(high));
 }

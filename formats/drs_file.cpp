@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "formats/errors.h"
+#include "formats/language.h"
 #include "formats/save_file.h"
 #include "formats/stream_io.h"
 
@@ -42,8 +43,6 @@ constexpr int kTypeWidth = 12;
 
 // The largest offset, size or file length the format's signed 32-bit fields hold.
 constexpr int64_t kFormatLimit = INT32_MAX;
-
-QString Damaged(const QString& detail) { return QStringLiteral("Damaged DRS archive: ") + detail; }
 
 // A field matches when its bytes up to the first zero byte (or all of them)
 // are exactly the text; what follows the first zero byte is not looked at.
@@ -155,12 +154,16 @@ void TDrsFile::SwapContent(TDrsFile& other)
     std::swap(FFileType, other.FFileType);
 }
 
+QString EntryTooLargeText()
+{
+    return GetLangText(325, QString::fromUtf8("数据太大,不能作为 DRS 文件的项目: 项目必须小于 2 GiB."));
+}
+
 _TOffset TDrsFile::AddData(QIODevice& S)
 {
     if (!FHandle)
         FHandle = TDrsStore::Create(FEnvironment, 0);
-    return FHandle->AddData(S, uint64_t(kFormatLimit),
-                            QStringLiteral("The data is too large for an archive entry: an entry must stay below 2 GiB."));
+    return FHandle->AddData(S, uint64_t(kFormatLimit), EntryTooLargeText());
 }
 
 QByteArray TDrsFile::ReadEntryData(const TAOK_TableEntries& e) const
@@ -288,7 +291,7 @@ void TDrsFile::ReadIndex()
     FFileType = dftUNKOWN;
     const TDrsStore& store = *FHandle;
     const uint64_t len = store.Size();
-    const QString tooShort = QStringLiteral("The file is too short to be a DRS archive.");
+    const QString tooShort = GetLangText(324, QString::fromUtf8("文件太短,不可能是 DRS 文件."));
 
     uint8_t h[kSwbgHeaderSize];
     if (len < uint64_t(kAoeHeaderSize))
@@ -316,7 +319,7 @@ void TDrsFile::ReadIndex()
     // anything is read or allocated for it.
     const uint64_t listsAt = uint64_t(layout->Size);
     if (uint64_t(tableCount) * kDrsRecordSize > len - listsAt)
-        RaiseError(Damaged(QStringLiteral("its table list runs past the end of the file.")));
+        RaiseError(GetLangText(320, QString::fromUtf8("DRS 文件已损坏: 表格列表超出了文件的末尾.")));
     const QByteArray headers = store.ReadData(listsAt, uint64_t(tableCount) * kDrsRecordSize);
     std::vector<TAOK_TableHeader> hds(static_cast<size_t>(tableCount));
     uint64_t totalEntries = 0;
@@ -330,12 +333,12 @@ void TDrsFile::ReadIndex()
             continue; // an empty table
         const uint64_t listSize = uint64_t(hd.numFiles) * kDrsRecordSize;
         if (hd.TableOffset < 0 || uint64_t(hd.TableOffset) > len || listSize > len - uint64_t(hd.TableOffset))
-            RaiseError(Damaged(QStringLiteral("the entry list of table %1 runs past the end of the file.").arg(i + 1)));
+            RaiseError(GetLangText(321, QString::fromUtf8("DRS 文件已损坏: 表格 %1 的项目列表超出了文件的末尾.")).arg(i + 1));
         // Lists may lie anywhere, but together they cannot hold more records
         // than the file has room for; this also bounds what is allocated.
         totalEntries += uint64_t(hd.numFiles);
         if (totalEntries * kDrsRecordSize > len || totalEntries > uint64_t(INT32_MAX))
-            RaiseError(Damaged(QStringLiteral("its entry lists hold more entries than the file has room for.")));
+            RaiseError(GetLangText(322, QString::fromUtf8("DRS 文件已损坏: 项目列表中的项目多于文件所能容纳的.")));
     }
 
     for (int64_t i = 0; i < tableCount; ++i) {
@@ -352,12 +355,16 @@ void TDrsFile::ReadIndex()
             e.Offset = GetI32(p + 4);
             e.Size = GetI32(p + 8);
             if (e.Size < 0)
-                RaiseError(Damaged(QStringLiteral("entry %1 of table %2 has a negative size.").arg(k + 1).arg(i + 1)));
+                RaiseError(GetLangText(323, QString::fromUtf8("DRS 文件已损坏: 表格 %2 的项目 %1 的大小为负数."))
+                               .arg(k + 1)
+                               .arg(i + 1));
             // An entry without bytes reads nothing, so its offset is not
             // held against it (some tools leave a marker there).
             if (e.Size > 0 &&
                 (e.Offset < 0 || uint64_t(e.Offset) > len || uint64_t(e.Size) > len - uint64_t(e.Offset)))
-                RaiseError(Damaged(QStringLiteral("entry %1 of table %2 lies outside the file.").arg(k + 1).arg(i + 1)));
+                RaiseError(GetLangText(316, QString::fromUtf8("DRS 文件已损坏: 表格 %2 的项目 %1 位于文件之外."))
+                               .arg(k + 1)
+                               .arg(i + 1));
             // The store is a verbatim copy of the file, so the file offset is
             // also the entry's position in the store.
             table.AddEntries(e);
@@ -400,7 +407,7 @@ static TSavePlan PlanSave(const std::vector<std::unique_ptr<TDrsTable>>& list, T
             const bool inside = e.Size == 0 || (e.Size > 0 && e.Offset >= 0 && uint64_t(e.Offset) <= storeSize &&
                                                 uint64_t(e.Size) <= storeSize - uint64_t(e.Offset));
             if (!inside)
-                RaiseError(QStringLiteral("Cannot save the archive: entry %1 of table %2 lies outside its data.")
+                RaiseError(GetLangText(326, QString::fromUtf8("无法保存 DRS 文件: 表格 %2 的项目 %1 位于其数据之外."))
                                .arg(i + 1)
                                .arg(t + 1));
             dataSize += e.Size;
@@ -414,7 +421,7 @@ static TSavePlan PlanSave(const std::vector<std::unique_ptr<TDrsTable>>& list, T
     plan.TableCount = int64_t(plan.Tables.size());
     plan.FirstData = plan.Layout->Size + kDrsRecordSize * (plan.TableCount + plan.EntryCount);
     if (dataSize > kFormatLimit || plan.FirstData + dataSize > kFormatLimit)
-        RaiseError(QStringLiteral("The archive is too large to save: a DRS archive must stay below 2 GiB."));
+        RaiseError(GetLangText(327, QString::fromUtf8("DRS 文件太大,无法保存: DRS 文件必须小于 2 GiB.")));
     return plan;
 }
 

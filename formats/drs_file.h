@@ -53,6 +53,10 @@ constexpr int kSwbgHeaderSize = 84;
 // the text GetRealFileExt expects.
 QString FileExtText(const TAOK_TableHeader& hd);
 
+// The refusal of data too large for an entry (a field of the format holds
+// its size).
+QString EntryTooLargeText();
+
 // One table of an archive: its header and its owned entries, in list order.
 class TDrsTable
 {

@@ -7,6 +7,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "formats/language.h"
+
 class TException : public std::runtime_error
 {
 public:
@@ -37,4 +39,25 @@ inline const char* const SRangeError = "Range check error";
 inline QString ListIndexError(long long index)
 {
     return QStringLiteral("List index out of bounds (%1)").arg(index);
+}
+
+// The suite's own texts that several models and windows report.
+inline QString OutOfMemoryText() { return GetLangText(318, QString::fromUtf8("内存不足")); }
+inline QString PictureMemoryText(long long width, long long height)
+{
+    return GetLangText(317, QString::fromUtf8("内存不足,无法建立 %1 x %2 像素的图像")).arg(width).arg(height);
+}
+// A picture larger than its file format holds.
+inline QString PictureTooLargeToSaveText(long long width, long long height)
+{
+    return GetLangText(319, QString::fromUtf8("位图太大,无法保存: %1 x %2 像素")).arg(width).arg(height);
+}
+// A program that could not be started or did not finish its work.
+inline QString RunFailedText(const QString& program, const QString& reason)
+{
+    return GetLangText(343, QString::fromUtf8("%1 运行失败: %2")).arg(program, reason);
+}
+inline QString FolderCreateErrorText(const QString& folder)
+{
+    return GetLangText(347, QString::fromUtf8("无法建立文件夹 %1")).arg(folder);
 }

@@ -55,8 +55,8 @@ void CheckCanvasSize(const TFrameCanvas& canvas)
     if (canvas.Width > kMaxCanvasSide || canvas.Height > kMaxCanvasSide ||
         canvas.Width * canvas.Height > kMaxCanvasPixels)
         RaiseError(DecodeErrorText() +
-                   QStringLiteral("\r\n\r\n(Aligned on their anchors the frames need a canvas of %1 x %2 pixels, "
-                                  "more than the %3 x %3 pixels a bitmap may have.)")
+                   QStringLiteral("\r\n\r\n") +
+                   GetLangText(334, QString::fromUtf8("(按描点对齐后,各帧需要 %1 x %2 像素的画布,超过了位图最大的 %3 x %3 像素.)"))
                        .arg(canvas.Width)
                        .arg(canvas.Height)
                        .arg(kMaxCanvasSide));
@@ -67,7 +67,7 @@ QImage NewIndexedBitmap(int Width, int Height, const QList<QRgb>& colorTable)
     QImage bmp(Width, Height, QImage::Format_Indexed8);
     if (bmp.isNull())
         RaiseError(DecodeErrorText() +
-                   QStringLiteral("\r\n\r\n(No memory for a bitmap of %1 x %2 pixels.)").arg(Width).arg(Height));
+                   QStringLiteral("\r\n\r\n(") + PictureMemoryText(Width, Height) + QStringLiteral(".)"));
     bmp.setColorTable(colorTable);
     return bmp;
 }

@@ -57,7 +57,7 @@ QImage JoinFrames(TSlpFile& slp, const TxyList& anchors, int perRow, QPoint marg
         RaiseError(GetLangText(246, QString::fromUtf8("位图高宽不符合标准,操作失败.")));
     QImage bmp(int(l.Width), int(l.Height), QImage::Format_Indexed8);
     if (bmp.isNull())
-        RaiseError(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(l.Width).arg(l.Height));
+        RaiseError(PictureMemoryText(l.Width, l.Height));
     bmp.setColorTable(slp.CreatePaletteHandle());
     // Every pixel, also of a picture one pixel wide or high.
     bmp.fill(bgIndex);
@@ -191,6 +191,6 @@ QImage GridCell(const QImage& bmp, int r, int c, int cw, int ch)
 {
     QImage cell = bmp.copy(c * cw, r * ch, cw, ch);
     if (cell.isNull() && cw > 0 && ch > 0)
-        RaiseError(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(cw).arg(ch));
+        RaiseError(PictureMemoryText(cw, ch));
     return cell;
 }

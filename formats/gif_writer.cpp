@@ -9,6 +9,7 @@
 #include <new>
 
 #include "formats/errors.h"
+#include "formats/language.h"
 #include "formats/save_file.h"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 QString GifErrorText(int code)
 {
     const char* reason = GifErrorString(code);
-    return QStringLiteral("Cannot write the GIF file: %1")
+    return GetLangText(332, QString::fromUtf8("无法写入 GIF 文件: %1"))
         .arg(reason ? QString::fromUtf8(reason) : QStringLiteral("error %1").arg(code));
 }
 
@@ -103,7 +104,7 @@ void PutGraphicControl(GifFileType* gif, const TGifImage& image)
 QByteArray EncodeGif(const std::vector<TGifImage>& images, uint16_t loops)
 {
     if (images.empty())
-        RaiseError(QStringLiteral("A GIF file needs at least one picture"));
+        RaiseError(GetLangText(12, QString::fromUtf8("没有任何图像用于生成 GIF")));
     int screenW = 0, screenH = 0;
     bool sameColors = true;
     const QList<QRgb> firstTable = FullColorTable(images.front().Bitmap);
@@ -111,12 +112,9 @@ QByteArray EncodeGif(const std::vector<TGifImage>& images, uint16_t loops)
     for (size_t i = 0; i < images.size(); ++i) {
         const QImage& img = images[i].Bitmap;
         if (img.isNull() || img.format() != QImage::Format_Indexed8)
-            RaiseError(QStringLiteral("Picture %1 of the GIF is not an 8-bit bitmap").arg(i));
+            RaiseError(QStringLiteral("8 bit Bitmap are supported only"));
         if (img.width() > kMaxGifSide || img.height() > kMaxGifSide)
-            RaiseError(QStringLiteral("Picture %1 of the GIF is %2 x %3 pixels, more than a GIF holds")
-                           .arg(i)
-                           .arg(img.width())
-                           .arg(img.height()));
+            RaiseError(PictureTooLargeToSaveText(img.width(), img.height()));
         screenW = std::max(screenW, img.width());
         screenH = std::max(screenH, img.height());
         pixels += qint64(img.width()) * img.height();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/errors.h"
+#include "formats/language.h"
 #include "formats/slp_commands.h"
 #include "formats/slp_row_check.h"
 
@@ -209,7 +210,7 @@ inline int64_t RowMaxFor(const TLane& l, int64_t width)
     const TfRowEdgeArray edges(d.Edges, d.Edges + d.Height);
     bool outline = false;
     const TRowFault fault = WalkRowsOnce(fi, edges, *d.Cmds, outline);
-    RaiseError(QStringLiteral("Error In TSlpFrame.Draw: row %1 of the frame's data is damaged").arg(std::max(0, fault.Row)));
+    RaiseError(DrawDamagedText(std::max(0, fault.Row)));
 }
 
 // Moves the lane to row r, or to the first row after it that has commands,
@@ -469,6 +470,11 @@ void DecodeRows(const TCharArray& cmds, const TfRowEdge* const edges, const uint
         liveA = advance(ha, a);
     while (liveB)
         liveB = advance(hb, b);
+}
+
+QString DrawDamagedText(int row)
+{
+    return GetLangText(295, QString::fromUtf8("TSlpFrame.Draw 出错: 帧数据的行 %1 已损坏")).arg(row);
 }
 
 } // namespace slp_rows

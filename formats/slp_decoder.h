@@ -27,4 +27,7 @@ struct TDrawSettings
 void DecodeRows(const TCharArray& cmds, const TfRowEdge* edges, uint32_t cmdOffset, int width, int height,
                 const TDrawSettings& s, bool shared, int16_t* out);
 
+// The drawing's error for a frame whose data fails from row `row` on.
+QString DrawDamagedText(int row);
+
 } // namespace slp_rows

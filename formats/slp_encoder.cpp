@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/errors.h"
+#include "formats/language.h"
 #include "formats/stream_io.h"
 
 namespace {
@@ -88,12 +89,11 @@ void GrowBitmap(QImage& bmp, const TBorderGrowth& g, int bg)
 void CheckEncodableSize(long long w, long long h)
 {
     if (w > kMaxFrameWidth)
-        RaiseError(QStringLiteral("The bitmap is too wide to encode as a frame: %1 pixels "
-                                  "(at most %2, outline border included)")
+        RaiseError(GetLangText(304, QString::fromUtf8("位图太宽,无法编码为帧: %1 像素 (最多 %2 像素,含轮廓边框)"))
                        .arg(w)
                        .arg(kMaxFrameWidth));
     if (h > kMaxEncodeHeight || w * h > kMaxEncodePixels)
-        RaiseError(QStringLiteral("The bitmap is too large to encode as a frame: %1 x %2 pixels").arg(w).arg(h));
+        RaiseError(GetLangText(305, QString::fromUtf8("位图太大,无法编码为帧: %1 x %2 像素")).arg(w).arg(h));
 }
 
 // Collects one frame's row offsets, row edges and command bytes in the

@@ -18,6 +18,7 @@
 #endif
 
 #include "formats/errors.h"
+#include "formats/language.h"
 #include "formats/parallel_work.h"
 #include "formats/slp_commands.h"
 #include "formats/slp_decoder.h"
@@ -49,8 +50,6 @@ QString FormatErrorText()
 {
     RaiseError(FormatErrorText() + QStringLiteral("\r\n\r\n") + detail);
 }
-
-QString FramePrefix(int index) { return QStringLiteral("Frame %1").arg(index); }
 
 TFileVersion DetectFlavour(const char* comment)
 {
@@ -101,11 +100,11 @@ void Seek(QIODevice& s, qint64 pos)
 void RaiseRowFault(const TRowFault& fault, int index)
 {
     if (fault.StartsOutside)
-        RaiseDamaged(QStringLiteral("%1, row %2: the row starts outside the frame's command data.")
-                         .arg(FramePrefix(index))
+        RaiseDamaged(GetLangText(291, QString::fromUtf8("帧 %1, 行 %2: 该行的起点在帧的命令数据之外."))
+                         .arg(index)
                          .arg(fault.Row));
-    RaiseDamaged(QStringLiteral("%1, row %2: the row's commands run past the end of the frame's command data.")
-                     .arg(FramePrefix(index))
+    RaiseDamaged(GetLangText(292, QString::fromUtf8("帧 %1, 行 %2: 该行的命令超出了帧的命令数据的末尾."))
+                     .arg(index)
                      .arg(fault.Row));
 }
 
@@ -145,7 +144,7 @@ TListColorArray TSlpFrame::Draw(int player, int rimColor, int bgColor, TDrawMode
     // Loaded frames were refused at load when too wide; this also bounds
     // frames made in memory.
     if (width > kMaxFrameWidth)
-        RaiseError(QStringLiteral("Frame is %1 pixels wide; frames wider than %2 pixels cannot be drawn.")
+        RaiseError(GetLangText(293, QString::fromUtf8("帧宽 %1 像素;宽度超过 %2 像素的帧无法绘制."))
                        .arg(width)
                        .arg(kMaxFrameWidth));
     const int16_t bg = int16_t(bgColor);
@@ -154,14 +153,14 @@ TListColorArray TSlpFrame::Draw(int player, int rimColor, int bgColor, TDrawMode
     // Loaded frames passed these checks at load; frames made in memory are
     // held to them here, so a faulty one gives an error, never a stray read.
     if (FRowEdgeList.size() < size_t(height) || FCmdDatas.size() < size_t(height) * 4)
-        RaiseError("Error In TSlpFrame.Draw: the frame's data is damaged");
+        RaiseError(DrawDamagedText(int(std::min(FRowEdgeList.size(), FCmdDatas.size() / 4))));
 
     // Frames made in memory are checked once, at their first drawing.
     if (!FRowsChecked) {
         TRowFault fault;
         const TRowsFound found = FindRowFault(FFrameInfo, FRowEdgeList, FCmdDatas, fault);
         if (fault.Row >= 0)
-            RaiseError(QStringLiteral("Error In TSlpFrame.Draw: row %1 of the frame's data is damaged").arg(fault.Row));
+            RaiseError(DrawDamagedText(fault.Row));
         FRowsChecked = true;
         FRowsShared = found.Shared;
         FRowsOutline = found.Outline;
@@ -299,7 +298,7 @@ std::optional<std::vector<TfFrameInfo>> TSlpFile::PeekFrameInfos(QIODevice& s)
     if (count > 0) {
         if (kHeaderSize + kFrameInfoSize * count > size) {
             Seek(s, keep);
-            RaiseDamaged(QStringLiteral("The frame table of %1 frames runs past the end of the data.").arg(count));
+            RaiseDamaged(GetLangText(296, QString::fromUtf8("%1 帧的帧表超出了数据的末尾.")).arg(count));
         }
         const QByteArray table = s.read(kFrameInfoSize * count);
         Seek(s, keep);
@@ -337,7 +336,7 @@ void TSlpFile::LoadFromSource(const TSource& src)
 
     const int64_t count = FHD.NumFrames;
     if (kHeaderSize + kFrameInfoSize * count > size)
-        RaiseDamaged(QStringLiteral("The frame table of %1 frames runs past the end of the data.").arg(count));
+        RaiseDamaged(GetLangText(296, QString::fromUtf8("%1 帧的帧表超出了数据的末尾.")).arg(count));
     std::vector<uint8_t> tableBuf;
     const uint8_t* const table = src.Get(kHeaderSize, kFrameInfoSize * count, tableBuf);
     const auto info = [&](int64_t i) { return ParseFrameInfo(table + i * kFrameInfoSize); };
@@ -365,10 +364,10 @@ void TSlpFile::LoadFromSource(const TSource& src)
         const TfFrameInfo fi = info(i);
         const int index = int(i);
         if (fi.Height < 0)
-            RaiseDamaged(QStringLiteral("%1 has a negative height (%2).").arg(FramePrefix(index)).arg(fi.Height));
+            RaiseDamaged(GetLangText(297, QString::fromUtf8("帧 %1 的高度为负数 (%2).")).arg(index).arg(fi.Height));
         if (fi.Width > kMaxFrameWidth)
-            RaiseDamaged(QStringLiteral("%1 is %2 pixels wide; frames wider than %3 pixels cannot be drawn.")
-                             .arg(FramePrefix(index))
+            RaiseDamaged(GetLangText(294, QString::fromUtf8("帧 %1 宽 %2 像素;宽度超过 %3 像素的帧无法绘制."))
+                             .arg(index)
                              .arg(fi.Width)
                              .arg(kMaxFrameWidth));
         // The command block runs up to the next frame's row-edge table, or
@@ -376,19 +375,16 @@ void TSlpFile::LoadFromSource(const TSource& src)
         // between is kept and written back.
         const int64_t start = fi.cmd_Table_Offset;
         const int64_t stop = i + 1 < count ? int64_t(info(i + 1).OutLine_Table_Offset) : size;
-        if (start > size || stop > size)
-            RaiseDamaged(QStringLiteral("%1: its command data lies outside the data.").arg(FramePrefix(index)));
-        if (stop < start)
-            RaiseDamaged(QStringLiteral("%1: its command data ends before it starts.").arg(FramePrefix(index)));
+        if (start > size || stop > size || stop < start)
+            RaiseDamaged(GetLangText(298, QString::fromUtf8("帧 %1: 其命令数据的位置无效.")).arg(index));
         const int64_t edgeBytes = int64_t(fi.Height) * 4;
         if (int64_t(fi.OutLine_Table_Offset) + edgeBytes > size)
-            RaiseDamaged(QStringLiteral("%1: its row-edge table runs past the end of the data.").arg(FramePrefix(index)));
+            RaiseDamaged(GetLangText(299, QString::fromUtf8("帧 %1: 其行边缘表超出了数据的末尾.")).arg(index));
         if (stop - start < edgeBytes)
-            RaiseDamaged(QStringLiteral("%1: its row offset table does not fit in its command data.").arg(FramePrefix(index)));
+            RaiseDamaged(GetLangText(300, QString::fromUtf8("帧 %1: 其行偏移表超出了其命令数据.")).arg(index));
         blockBytes += stop - start;
         if (blockBytes > 2 * size)
-            RaiseDamaged(QStringLiteral("%1: the frames' command data would take more than twice the size of the data.")
-                             .arg(FramePrefix(index)));
+            RaiseDamaged(GetLangText(301, QString::fromUtf8("帧 %1: 各帧的命令数据将超过数据大小的两倍.")).arg(index));
 
         places.push_back({fi, start, stop});
     } catch (...) {
@@ -469,10 +465,10 @@ void TSlpFile::UpdateOffsets()
         const TSlpFrame& fr = *FList[i];
         const int64_t height = fr.FFrameInfo.Height;
         if (height < 0 || fr.FRowEdgeList.size() < size_t(height) || fr.FCmdDatas.size() < size_t(height) * 4)
-            RaiseError(QStringLiteral("%1 cannot be saved: its data is inconsistent.").arg(FramePrefix(int(i))));
+            RaiseError(GetLangText(302, QString::fromUtf8("帧 %1 无法保存: 其数据不一致.")).arg(i));
         position += height * 4 + int64_t(fr.FCmdDatas.size());
         if (position > kMaxFileSize)
-            RaiseError("The sprite cannot be saved: it would be larger than 4 GB.");
+            RaiseError(GetLangText(303, QString::fromUtf8("SLP 文件无法保存: 文件将大于 4 GB.")));
     }
     position = kHeaderSize + kFrameInfoSize * int64_t(FList.size());
     for (auto& fr : FList) {

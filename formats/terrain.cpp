@@ -69,7 +69,7 @@ QImage MergeTerrain(TSlpFile& slp)
         NoTerrain();
     QImage bmp(int(w), int(h), QImage::Format_Indexed8);
     if (bmp.isNull())
-        RaiseError(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(w).arg(h));
+        RaiseError(PictureMemoryText(w, h));
     bmp.setColorTable(slp.CreatePaletteHandle());
     bmp.fill(kTerrainFillIndex);
     for (int k = 0; k < n * n; ++k) {
@@ -117,7 +117,7 @@ std::unique_ptr<TSlpFile> SplitTerrain(const QImage& bmp)
         const QPoint corner = TerrainTileCorner(k, n);
         QImage tile(kTerrainTileWidth, kTerrainTileHeight, QImage::Format_Indexed8);
         if (tile.isNull())
-            RaiseError(QStringLiteral("Not enough memory for a terrain tile"));
+            RaiseError(OutOfMemoryText());
         tile.setColorTable(bmp.colorTable());
         tile.fill(kTerrainTransparentIndex);
         // The size check above keeps every diamond inside the picture.

@@ -8,6 +8,7 @@
 #include <iconv.h>
 
 #include "formats/errors.h"
+#include "formats/language.h"
 #include "formats/save_file.h"
 
 QString FileOpenErrorText(const QString& fileName, const QString& reason)
@@ -18,6 +19,11 @@ QString FileOpenErrorText(const QString& fileName, const QString& reason)
 QString FileCreateErrorText(const QString& fileName, const QString& reason)
 {
     return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+QString TextFileTooLargeText(qint64 maxBytes)
+{
+    return GetLangText(331, QString::fromUtf8("文件大于 %1 MB,作为文本文件太大.")).arg(maxBytes >> 20);
 }
 
 QString DecodeGbk(const QByteArray& bytes)
@@ -160,8 +166,7 @@ QStringList ReadTextLines(const QString& fileName)
             break;
         bytes.append(piece, qsizetype(n));
         if (bytes.size() > kMaxTextFileSize)
-            RaiseError(FileOpenErrorText(fileName, QStringLiteral("The file is larger than %1 MB, too large for a text file.")
-                                                       .arg(kMaxTextFileSize >> 20)));
+            RaiseError(FileOpenErrorText(fileName, TextFileTooLargeText(kMaxTextFileSize)));
     }
     return DecodeTextLines(bytes);
 }

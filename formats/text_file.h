@@ -38,3 +38,5 @@ void WriteTextLines(const QString& fileName, const QStringList& lines, const QSt
 // The texts of the file errors.
 QString FileOpenErrorText(const QString& fileName, const QString& reason);
 QString FileCreateErrorText(const QString& fileName, const QString& reason);
+// Why a text file of more than `maxBytes` is not read.
+QString TextFileTooLargeText(qint64 maxBytes);

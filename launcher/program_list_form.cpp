@@ -284,7 +284,7 @@ void TProgramListForm::RunTool(TAppKind kind)
     const TTool tool = ToolOf(kind);
     QString error;
     if (!StartProcess(ExePath(), {QLatin1String(tool.Switch)}, ExeDir(), &error))
-        RaiseError(QStringLiteral("Cannot start %1: %2").arg(ApplicationTitle(kind), error));
+        RaiseError(RunFailedText(ApplicationTitle(kind), error));
 }
 
 void TProgramListForm::RunSlpEditor() { RunTool(TAppKind::SlpEditor); }
@@ -319,7 +319,7 @@ void TProgramListForm::CreateShortcutFor(TAppKind kind)
     const QString linkName = MakeValidFileName(title);
     QString error;
     if (!CreateShortcut(ExePath(), linkName, QLatin1String(tool.Switch), tool.IconIndex, 0, &error))
-        RaiseError(QStringLiteral("Cannot create the shortcut %1: %2").arg(linkName, error));
+        RaiseError(GetLangText(344, QString::fromUtf8("无法建立快捷方式 %1: %2")).arg(linkName, error));
     ShowNotice(this, QStringLiteral("OK"));
 }
 
@@ -338,7 +338,7 @@ void TProgramListForm::atExitExecute() { close(); }
 void TProgramListForm::Label3Click()
 {
     if (!ShellOpen(LauncherWebAddress()))
-        RaiseError(QStringLiteral("Cannot open %1").arg(LauncherWebAddress()));
+        RaiseError(GetLangText(345, QString::fromUtf8("无法打开 %1")).arg(LauncherWebAddress()));
 }
 
 bool TProgramListForm::eventFilter(QObject* watched, QEvent* event)

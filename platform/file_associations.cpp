@@ -6,7 +6,9 @@
 #include <QStandardPaths>
 
 #include "formats/errors.h"
+#include "formats/language.h"
 #include "formats/save_file.h"
+#include "formats/text_file.h"
 #include "platform/app_icons.h"
 #include "platform/app_paths.h"
 #include "platform/desktop_entry.h"
@@ -51,9 +53,9 @@ QByteArray ReadSmallFile(const QString& fileName)
     if (!f.exists())
         return QByteArray();
     if (!f.open(QIODevice::ReadOnly))
-        RaiseError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+        RaiseError(FileOpenErrorText(fileName, f.errorString()));
     if (f.size() > kMaxListSize)
-        RaiseError(QStringLiteral("%1 is too large to be a settings file").arg(fileName));
+        RaiseError(FileOpenErrorText(fileName, TextFileTooLargeText(kMaxListSize)));
     return f.read(kMaxListSize + 1);
 }
 
@@ -128,19 +130,19 @@ void RunTool(const QString& tool, const QString& folder, bool required)
     p.start();
     if (!p.waitForStarted()) {
         if (required)
-            RaiseError(QStringLiteral("Cannot run %1: %2").arg(tool, p.errorString()));
+            RaiseError(RunFailedText(tool, p.errorString()));
         return;
     }
     if (!p.waitForFinished(60000)) {
+        const QString reason = p.errorString();
         p.kill();
         p.waitForFinished();
         if (required)
-            RaiseError(QStringLiteral("%1 did not finish").arg(tool));
+            RaiseError(RunFailedText(tool, reason));
         return;
     }
     if (required && (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0))
-        RaiseError(QStringLiteral("%1 failed: %2")
-                       .arg(tool, QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
+        RaiseError(RunFailedText(tool, QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
 }
 
 // The desktops learn of a changed type only from the rebuilt database; the
@@ -156,14 +158,14 @@ void UpdateDatabases()
 void MakeFolder(const QString& folder)
 {
     if (!QDir().mkpath(folder))
-        RaiseError(QStringLiteral("Cannot create the folder %1").arg(folder));
+        RaiseError(FolderCreateErrorText(folder));
 }
 
 void RemoveFile(const QString& fileName)
 {
     QFile f(fileName);
     if (f.exists() && !f.remove())
-        RaiseError(QStringLiteral("Cannot delete %1: %2").arg(fileName, f.errorString()));
+        RaiseError(GetLangText(348, QString::fromUtf8("无法删除 %1: %2")).arg(fileName, f.errorString()));
 }
 
 template <class F>
@@ -213,7 +215,7 @@ bool Associate(TAssociatedType type, const QString& exePath, QString* error)
         // Without the tool the type would never reach the database: say so
         // before anything is written.
         if (QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
-            RaiseError(QStringLiteral("update-mime-database was not found; install shared-mime-info"));
+            RaiseError(GetLangText(349, QString::fromUtf8("找不到 update-mime-database,请安装 shared-mime-info")));
         EnsureAppIcon(info.IconIndex);
         MakeFolder(ApplicationsFolder());
         SaveFileBytes(DesktopFile(info), HandlerEntryText(type, info, exePath));
@@ -248,9 +250,9 @@ bool Unassociate(TAssociatedType type, QString* error)
         const QString defaultGroup = QLatin1String(kDefaultGroup);
         const QStringList defaults = MimeAppsEntries(list, defaultGroup, info.MimeType);
         if (defaults.isEmpty())
-            RaiseError(QStringLiteral("No program is registered for %1 files").arg(info.Extension));
+            RaiseError(GetLangText(333, QString::fromUtf8("没有为 %1 文件注册任何程序")).arg(info.Extension));
         if (!IsOurs(defaults.first(), info))
-            RaiseError(QStringLiteral("%1 files are registered to another program (%2); that is left alone")
+            RaiseError(GetLangText(346, QString::fromUtf8("%1 文件已注册给另一个程序 (%2),未作更改."))
                            .arg(info.Extension, defaults.first()));
         SaveFileBytes(listFile, SetMimeAppsEntries(list, defaultGroup, info.MimeType, WithoutOurs(defaults, info)));
         RemoveFile(DesktopFile(info));

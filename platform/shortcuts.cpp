@@ -5,6 +5,7 @@
 
 #include "formats/errors.h"
 #include "formats/save_file.h"
+#include "formats/text_file.h"
 #include "platform/app_icons.h"
 #include "platform/app_paths.h"
 #include "platform/desktop_entry.h"
@@ -63,10 +64,10 @@ bool CreateShortcut(const QString& target, const QString& linkName, const QStrin
         return true;
     try {
         if (linkName.isEmpty() || linkName.contains(QLatin1Char('/')))
-            RaiseError(QStringLiteral("\"%1\" is no file name").arg(linkName));
+            RaiseError(FileCreateErrorText(fileName, QString()).trimmed());
         const QString folder = ShortcutFolder(location);
         if (!QDir().mkpath(folder))
-            RaiseError(QStringLiteral("Cannot create the folder %1").arg(folder));
+            RaiseError(FolderCreateErrorText(folder));
         const TAppDescription d = Description(iconIndex);
         TDesktopEntry entry;
         entry.Name = linkName;
@@ -84,7 +85,7 @@ bool CreateShortcut(const QString& target, const QString& linkName, const QStrin
         QFile file(fileName);
         if (location == 0 &&
             !file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeUser))
-            RaiseError(QStringLiteral("Cannot make %1 executable: %2").arg(fileName, file.errorString()));
+            RaiseError(FileCreateErrorText(fileName, file.errorString()));
         return true;
     } catch (const TException& e) {
         if (error)

@@ -10,7 +10,7 @@ QImage* TRenderBmpList::NewIndexed(int _Width, int _Height, const QList<QRgb>& C
     if (_Width > 0 && _Height > 0) {
         *bmp = QImage(_Width, _Height, QImage::Format_Indexed8);
         if (bmp->isNull())
-            RaiseError(QStringLiteral("Out of system resources"));
+            RaiseError(OutOfMemoryText());
         bmp->setColorTable(ColorTable);
     }
     FList.push_back(std::move(bmp));

@@ -93,8 +93,9 @@ void CheckUnitFilesShowable(const QStringList& FileNames)
         const uint64_t avail = GetAvailPhysMem();
         if (avail != 0 && need > avail / 2)
             RaiseError(GetLangText(1, QStringLiteral("解码 SLP 图像出错!")) +
-                       QStringLiteral("\r\n\r\n(%1: The bitmaps of the unit up to this file need %2 MB, more than "
-                                      "half of the free memory (%3 MB free).)")
+                       QStringLiteral("\r\n\r\n") +
+                       GetLangText(338, QString::fromUtf8("(%1: 该单位到此文件为止的位图需要 %2 MB,"
+                                                          "超过了可用内存的一半 (可用 %3 MB).)"))
                            .arg(name)
                            .arg((need + 1048575) / 1048576)
                            .arg((avail + 1048575) / 1048576));

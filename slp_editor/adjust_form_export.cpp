@@ -35,8 +35,8 @@ void CheckCanvasMemory(const TFrameCanvas& canvas, uint64_t copies)
     const uint64_t avail = GetAvailPhysMem();
     if (avail != 0 && need > avail / 2)
         RaiseError(GetLangText(6, QString::fromUtf8("解码 SLP 图像出错!")) +
-                   QStringLiteral("\r\n\r\n(%1 pictures of %2 x %3 pixels need %4 MB, more than half of the free "
-                                  "memory (%5 MB free).)")
+                   QStringLiteral("\r\n\r\n") +
+                   GetLangText(339, QString::fromUtf8("(%1 张 %2 x %3 像素的图像需要 %4 MB,超过了可用内存的一半 (可用 %5 MB).)"))
                        .arg(copies)
                        .arg(canvas.Width)
                        .arg(canvas.Height)

@@ -311,16 +311,9 @@ void TAdjustForm::actFrameClearSpaceExecute()
         throw;
     }
     finish();
-    if (kept.size() == 1)
+    if (!kept.isEmpty())
         ShowMessageBox(this,
-                       QStringLiteral("Frame %1 was left as it was: trimmed, it could not be encoded again without "
-                                      "changing its pixels.")
-                           .arg(kept.first()),
-                       QMessageBox::Information, QMessageBox::Ok);
-    else if (kept.size() > 1)
-        ShowMessageBox(this,
-                       QStringLiteral("Frames %1 were left as they were: trimmed, they could not be encoded again "
-                                      "without changing their pixels.")
+                       GetLangText(341, QString::fromUtf8("帧 %1 保持原样: 裁剪后无法在不改变像素的情况下重新编码."))
                            .arg(kept.join(QStringLiteral(", "))),
                        QMessageBox::Information, QMessageBox::Ok);
 }

@@ -1,5 +1,8 @@
 #include "ui/error_guard.h"
 
+#include <new>
+
+#include "formats/language.h"
 #include "ui/dialogs.h"
 
 QString ErrorDisplayText(const QString& text)
@@ -22,10 +25,12 @@ void ShowCurrentException() noexcept
         } catch (const EAbort&) {
         } catch (const TException& e) {
             ShowErrorText(e.Message());
+        } catch (const std::bad_alloc&) {
+            ShowErrorText(OutOfMemoryText());
         } catch (const std::exception& e) {
             ShowErrorText(QString::fromUtf8(e.what()));
         } catch (...) {
-            ShowErrorText(QStringLiteral("Unknown error"));
+            ShowErrorText(GetLangText(340, QString::fromUtf8("未知错误")));
         }
     } catch (...) {
         // Showing the box failed itself; nothing more can be done here.

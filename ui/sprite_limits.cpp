@@ -28,11 +28,12 @@ bool FrameShowable(int Width, int Height)
 void CheckFrameShowable(int Index, const TfFrameInfo& info, const QString& name)
 {
     if (!FrameShowable(info.Width, info.Height))
-        RaiseError(DecodeErrorText() + QStringLiteral("\r\n\r\n(%1Frame %2 is %3 x %4 pixels, too large to show.)")
-                                           .arg(Lead(name))
-                                           .arg(Index)
-                                           .arg(info.Width)
-                                           .arg(info.Height));
+        RaiseError(DecodeErrorText() + QStringLiteral("\r\n\r\n") +
+                   GetLangText(336, QString::fromUtf8("(%1帧 %2 为 %3 x %4 像素,太大,无法显示.)"))
+                       .arg(Lead(name))
+                       .arg(Index)
+                       .arg(info.Width)
+                       .arg(info.Height));
 }
 
 uint64_t SpriteBitmapBytes(const std::vector<TfFrameInfo>& infos, int bytesPerPixel)
@@ -54,8 +55,8 @@ void CheckFramesShowable(const std::vector<TfFrameInfo>& infos, const QString& n
     const uint64_t avail = GetAvailPhysMem();
     if (avail != 0 && need > avail / 2)
         RaiseError(DecodeErrorText() +
-                   QStringLiteral("\r\n\r\n(%1The bitmaps of its %2 frames need %3 MB, more than half of the free memory "
-                                  "(%4 MB free).)")
+                   QStringLiteral("\r\n\r\n") +
+                   GetLangText(337, QString::fromUtf8("(%1其 %2 帧的位图需要 %3 MB,超过了可用内存的一半 (可用 %4 MB).)"))
                        .arg(Lead(name))
                        .arg(infos.size())
                        .arg(Megabytes(need))

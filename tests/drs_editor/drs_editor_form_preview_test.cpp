@@ -398,7 +398,7 @@ TEST(DrsEditorPreview, AnEntryChangedWhileItWasEditedIsNotOverwritten)
     });
     f.btn_EditData->click();
     ASSERT_EQ(t.Env.Boxes.Seen.size(), 2u); // the question, then the refusal
-    EXPECT_TRUE(t.Env.Boxes.Seen[1].Text.contains("ID 50")) << t.Env.Boxes.Seen[1].Text.toStdString();
+    EXPECT_EQ(t.Env.Boxes.Seen[1].Text, QString::fromUtf8("ID 为 50 的项目在编辑期间已被修改或删除,没有写入任何内容."));
     EXPECT_EQ(t.EntryBytes(0), QByteArray("second"));
     EXPECT_EQ(t.EntryBytes(1), QByteArray("second"));
     EXPECT_FALSE(f.FileChanged);

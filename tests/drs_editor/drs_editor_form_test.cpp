@@ -136,7 +136,9 @@ TEST(DrsEditorForm, AFailedOpenKeepsTheOpenArchiveItsNameAndItsChangedState)
         EXPECT_EQ(check.GetEntriesCount(), 5);
     }
     auto form = env.MakeForm();
-    EXPECT_NE(ErrorOf([&] { form->DoLoadFile(neither); }).find("neither the AOE nor the SWBG"), std::string::npos);
+    EXPECT_EQ(ErrorOf([&] { form->DoLoadFile(neither); }),
+              "\"" + QFileInfo(neither).fileName().toStdString() +
+                  "\" 不是 DRS 文件: 其文件头既不是 AOE 类型也不是 SWBG 类型.");
 }
 
 TEST(DrsEditorForm, UnsavedChangesQuestion)

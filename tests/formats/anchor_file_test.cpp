@@ -23,8 +23,7 @@ TEST(AnchorFile, RefusesALineThatIsNoPointAndNamesIt)
             ParseAnchorLines(lines);
             ADD_FAILURE() << lines.join('|').toStdString();
         } catch (const TException& e) {
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("第 2 行"))) << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("Line 2 "))) << e.Message().toStdString();
+            EXPECT_EQ(e.Message(), QString::fromUtf8("描点文件的第 2 行不是一个坐标: \"%1\"").arg(lines[1].trimmed()));
         }
     }
 }

@@ -163,7 +163,7 @@ TEST(BmpConvert, RefusesAShortFileThatClaimsALargePicture)
         LoadBmpAnyDepth(shortFile);
         FAIL();
     } catch (const TException& e) {
-        EXPECT_TRUE(e.Message().contains("ends before the last row")) << e.Message().toStdString();
+        EXPECT_EQ(e.Message(), QString::fromUtf8("位图无效 (像素数据提前结束)")) << e.Message().toStdString();
     }
 }
 

@@ -324,7 +324,7 @@ TEST_P(BmpDamaged, IsRefusedWithAClearError)
     } catch (const EBmpNot8Bit&) {
         FAIL() << "reported as another depth";
     } catch (const TException& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Bitmap image is not valid ("))) << e.what();
+        EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8("位图无效 ("))) << e.what();
     }
 }
 

@@ -205,7 +205,7 @@ TEST_F(DrsEditTest, FilesTooLargeOrNotPlainAreRefusedBeforeAnythingIsAdded)
         EXPECT_FALSE(drs.IsHandleAlloc()) << "nothing may reach the store";
     }
     EXPECT_EQ(MessageOf([&] { AddFilesToTable(drs, 0, {big}); }),
-              ("Cannot add \"" + big + "\": a file of 2 GiB or more cannot be an archive entry.").toStdString());
+              ("\"" + big + "\": " + EntryTooLargeText()).toStdString());
 
     // The last size an entry can hold passes the check.
     QFile f(big);
@@ -223,8 +223,8 @@ TEST_F(DrsEditTest, NewIdsNeverPassTheTopOfThe32BitRange)
     EXPECT_EQ(drs.GetHighID(), INT32_MAX);
     const uint64_t storeSize = drs.Handle()->Size();
     const std::string message = MessageOf([&] { AddFilesToTable(drs, 0, {two[0]}); });
-    EXPECT_EQ(message, "Cannot add 1 file(s): new IDs run on from the highest ID of the archive, 2147483647, "
-                       "and would pass 2147483647, the highest ID an entry can have.");
+    EXPECT_EQ(message, "无法添加 1 个文件: 新的 ID 从 DRS 文件中最大的 ID (2147483647) 往后排,"
+                       "将超过项目所能有的最大 ID 2147483647.");
     EXPECT_EQ(drs.GetEntriesCount(), 3);
     EXPECT_EQ(drs.Handle()->Size(), storeSize);
     ExpectRoundTripBothFlavours(
@@ -258,7 +258,8 @@ TEST_F(DrsEditTest, ReplacingPointsTheEntryAtTheNewBytesAndKeepsItsId)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(qint64(1) << 31));
     }
-    EXPECT_NE(MessageOf([&] { ReplaceEntryFromFile(drs, 2, big); }).find("2 GiB or more"), std::string::npos);
+    EXPECT_NE(MessageOf([&] { ReplaceEntryFromFile(drs, 2, big); }).find(EntryTooLargeText().toStdString()),
+              std::string::npos);
     EXPECT_EQ(Contents(drs), expected);
     EXPECT_EQ(drs.Handle()->Size(), storeSize);
 }

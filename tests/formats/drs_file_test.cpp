@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "formats/errors.h"
+#include "formats/language.h"
+#include "formats/text_file.h"
 #include "tests/formats/drs_test_util.h"
 
 using namespace drs_test;
@@ -309,8 +311,7 @@ TEST_F(DrsFileTest, AddDataRefusesMoreThanAnEntryCanHold)
     huge.open(QIODevice::ReadOnly);
     Fill(drs, SampleTables());
     const uint64_t before = drs.Handle()->Size();
-    EXPECT_EQ(MessageOf([&] { drs.AddData(huge); }),
-              "The data is too large for an archive entry: an entry must stay below 2 GiB.");
+    EXPECT_EQ(MessageOf([&] { drs.AddData(huge); }), EntryTooLargeText().toStdString());
     EXPECT_EQ(drs.Handle()->Size(), before);
 }
 
@@ -351,7 +352,7 @@ TEST_F(DrsFileTest, DamagedArchivesRaiseAndLeaveTheOpenOneAlone)
     {
         const char* name;
         std::function<QByteArray()> make;
-        const char* message;
+        std::string message;
     };
     auto patched = [&](std::initializer_list<std::pair<int, int64_t>> fields) {
         QByteArray b = good;
@@ -359,34 +360,41 @@ TEST_F(DrsFileTest, DamagedArchivesRaiseAndLeaveTheOpenOneAlone)
             PutI32(b, at, v);
         return b;
     };
-    const std::string shortText = "The file is too short to be a DRS archive.";
+    const std::string shortText = "文件太短,不可能是 DRS 文件.";
+    const std::string tableList = "DRS 文件已损坏: 表格列表超出了文件的末尾.";
+    const auto entryList = [](int table) {
+        return "DRS 文件已损坏: 表格 " + std::to_string(table) + " 的项目列表超出了文件的末尾.";
+    };
+    const auto outside = [](int entry, int table) {
+        return "DRS 文件已损坏: 表格 " + std::to_string(table) + " 的项目 " + std::to_string(entry) + " 位于文件之外.";
+    };
     const TCase cases[] = {
-        {"empty file", [] { return QByteArray(); }, "The file is too short to be a DRS archive."},
-        {"aoe header cut short", [&] { return good.left(63); }, "The file is too short to be a DRS archive."},
-        {"not aoe and under 84 bytes", [] { return QByteArray(70, 'x'); }, "The file is too short to be a DRS archive."},
-        {"swbg header cut short", [] { return Build(dftSWBG, {}).left(83); }, "The file is too short to be a DRS archive."},
+        {"empty file", [] { return QByteArray(); }, shortText},
+        {"aoe header cut short", [&] { return good.left(63); }, shortText},
+        {"not aoe and under 84 bytes", [] { return QByteArray(70, 'x'); }, shortText},
+        {"swbg header cut short", [] { return Build(dftSWBG, {}).left(83); }, shortText},
         {"table list past the end", [&] { return good.left(80); },
-         "Damaged DRS archive: its table list runs past the end of the file."},
+         tableList},
         {"huge table count", [&] { return patched({{56, INT32_MAX}}); },
-         "Damaged DRS archive: its table list runs past the end of the file."},
+         tableList},
         {"entry list past the end", [&] { return patched({{68, good.size() - 20}}); },
-         "Damaged DRS archive: the entry list of table 1 runs past the end of the file."},
+         entryList(1)},
         {"entry list offset past the end", [&] { return patched({{80, INT32_MAX}}); },
-         "Damaged DRS archive: the entry list of table 2 runs past the end of the file."},
+         entryList(2)},
         {"negative entry list offset", [&] { return patched({{68, -12}}); },
-         "Damaged DRS archive: the entry list of table 1 runs past the end of the file."},
+         entryList(1)},
         {"huge entry count", [&] { return patched({{72, INT32_MAX}}); },
-         "Damaged DRS archive: the entry list of table 1 runs past the end of the file."},
+         entryList(1)},
         {"entry offset past the end", [&] { return patched({{88 + 24 + 4, good.size() + 1}}); },
-         "Damaged DRS archive: entry 3 of table 1 lies outside the file."},
+         outside(3, 1)},
         {"entry size past the end", [&] { return patched({{124 + 8, good.size()}}); },
-         "Damaged DRS archive: entry 1 of table 2 lies outside the file."},
+         outside(1, 2)},
         {"offset and size wrapping in 32 bits", [&] { return patched({{88 + 4, 0x7FFFFFF0}, {88 + 8, 0x7FFFFFF0}}); },
-         "Damaged DRS archive: entry 1 of table 1 lies outside the file."},
+         outside(1, 1)},
         {"negative entry offset", [&] { return patched({{124 + 12 + 4, -1}}); },
-         "Damaged DRS archive: entry 2 of table 2 lies outside the file."},
+         outside(2, 2)},
         {"negative entry size", [&] { return patched({{88 + 12 + 8, -1}}); },
-         "Damaged DRS archive: entry 2 of table 1 has a negative size."},
+         "DRS 文件已损坏: 表格 1 的项目 2 的大小为负数."},
         {"lists overlapping beyond the file's room",
          [&] {
              // Many tables sharing one long list: each fits, together they
@@ -401,7 +409,7 @@ TEST_F(DrsFileTest, DamagedArchivesRaiseAndLeaveTheOpenOneAlone)
              }
              return b;
          },
-         "Damaged DRS archive: its entry lists hold more entries than the file has room for."},
+         "DRS 文件已损坏: 项目列表中的项目多于文件所能容纳的."},
     };
 
     const QByteArray open = Build(dftSWBG, {{Ext4(" vaw"), {{3, Bytes(11, 7)}}}});
@@ -416,14 +424,37 @@ TEST_F(DrsFileTest, DamagedArchivesRaiseAndLeaveTheOpenOneAlone)
     }
 }
 
+TEST_F(DrsFileTest, ALanguageFileLineReplacesADamageText)
+{
+    // Line k of "Language.lg" is text k: line 321 words the damage of an
+    // entry list, and the table's number still goes into its place.
+    struct TBuiltInsAgain
+    {
+        ~TBuiltInsAgain() { FreeLanguage(); }
+    } builtInsAgain;
+    QTemporaryDir folder;
+    QStringList lines;
+    for (int k = 0; k < 330; ++k)
+        lines << QStringLiteral("text %1").arg(k);
+    lines[321] = QStringLiteral("Archive damaged: entry list of table %1 too long");
+    WriteTextLines(folder.filePath("Language.lg"), lines);
+    ASSERT_EQ(InitLanguage(folder.path()), QString());
+    const QByteArray good = Build(dftAOE, SampleTables());
+    QByteArray damaged = good;
+    PutI32(damaged, 68, good.size() - 20);
+    TDrsFile model(MemoryStoreEnvironment());
+    EXPECT_EQ(MessageOf([&] { Load(model, damaged); }), "Archive damaged: entry list of table 1 too long");
+    EXPECT_EQ(MessageOf([&] { Load(model, QByteArray()); }), "text 324");
+}
+
 TEST_F(DrsFileTest, EntryBytesOutsideTheStoreAreNotSaved)
 {
     Fill(drs, SampleTables());
     drs.GetTable(2)->GetEntriesP(1)->Offset = int64_t(drs.Handle()->Size());
-    EXPECT_EQ(MessageOf([&] { Save(drs); }), "Cannot save the archive: entry 2 of table 3 lies outside its data.");
+    EXPECT_EQ(MessageOf([&] { Save(drs); }), "无法保存 DRS 文件: 表格 3 的项目 2 位于其数据之外.");
     drs.GetTable(2)->GetEntriesP(1)->Offset = 0;
     drs.GetTable(2)->GetEntriesP(1)->Size = -4;
-    EXPECT_EQ(MessageOf([&] { Save(drs); }), "Cannot save the archive: entry 2 of table 3 lies outside its data.");
+    EXPECT_EQ(MessageOf([&] { Save(drs); }), "无法保存 DRS 文件: 表格 3 的项目 2 位于其数据之外.");
 }
 
 // ---- files ----
@@ -508,7 +539,7 @@ TEST_F(DrsFileOnDiskTest, RefusedSaveLeavesTheOldFileAndNoStrayFile)
             drs.GetTable(0)->AddEntries(TAOK_TableEntries{i, int64_t(at.Offset), int32_t(at.Size)});
     }
     EXPECT_EQ(MessageOf([&] { drs.SaveToFile(path); }),
-              "The archive is too large to save: a DRS archive must stay below 2 GiB.");
+              "DRS 文件太大,无法保存: DRS 文件必须小于 2 GiB.");
     EXPECT_EQ(Read(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.drs"});
 
@@ -543,7 +574,7 @@ TEST_F(DrsFileTest, TheFormatsLimitIsTheLastByteBelow2GiB)
     TAOK_TableEntries& last = *drs.GetTable(0)->GetEntriesP(2047);
     last.Size -= int32_t(lists); // exactly 2 GiB in all
     EXPECT_EQ(MessageOf([&] { drs.SaveToStream(sink); }),
-              "The archive is too large to save: a DRS archive must stay below 2 GiB.");
+              "DRS 文件太大,无法保存: DRS 文件必须小于 2 GiB.");
     EXPECT_EQ(sink.written, 0);
     last.Size -= 1;
     drs.SaveToStream(sink);

@@ -214,7 +214,7 @@ TEST(SlpDecodeFrame, LongCopyRunningPastTheDataIsRefusedInFramesOfManyRows)
         LoadSlpBytes(slp, BuildSlp({frame}));
         ADD_FAILURE() << "the frame loaded";
     } catch (const TException& e) {
-        EXPECT_NE(e.Message().indexOf("Frame 0, row 0: the row's commands run past the end"), -1)
+        EXPECT_NE(e.Message().indexOf(QString::fromUtf8("帧 0, 行 0: 该行的命令超出了帧的命令数据的末尾.")), -1)
             << e.Message().toStdString();
     }
 }

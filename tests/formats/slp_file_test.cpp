@@ -23,6 +23,14 @@ using TBytes = std::vector<uint8_t>;
 const QString kFormatError =
     QString::fromUtf8("不正确的文件类型.或文件已损坏.") + QStringLiteral("\r\n\r\n(Incorrect file type or file is corrupted.)");
 QString Damaged(const QString& detail) { return kFormatError + QStringLiteral("\r\n\r\n") + detail; }
+QString RowStartsOutside(int frame, int row)
+{
+    return QString::fromUtf8("帧 %1, 行 %2: 该行的起点在帧的命令数据之外.").arg(frame).arg(row);
+}
+QString RowRunsPastTheEnd(int frame, int row)
+{
+    return QString::fromUtf8("帧 %1, 行 %2: 该行的命令超出了帧的命令数据的末尾.").arg(frame).arg(row);
+}
 
 // Runs f and returns the text of the TException it throws ("" for none).
 // Three frames of different sizes, one row marked empty, anchors 1..3.
@@ -428,43 +436,43 @@ TEST(SlpFileDamage, BadFilesGiveClearErrorsAndKeepCompletedFrames)
         {"EmptyStream", [] { return QByteArray(); }, Damaged(SStreamReadError), 0},
         {"TruncatedHeader", [] { return Base().left(10); }, Damaged(SStreamReadError), 0},
         {"FrameTablePastEnd", [] { QByteArray b = Base(); PutLE32At(b, 4, 1000000); return b; },
-         Damaged("The frame table of 1000000 frames runs past the end of the data."), 0},
+         Damaged(QString::fromUtf8("1000000 帧的帧表超出了数据的末尾.")), 0},
         {"FrameTableCut", [] { return Base().left(32 + 64 + 5); },
-         Damaged("The frame table of 3 frames runs past the end of the data."), 0},
+         Damaged(QString::fromUtf8("3 帧的帧表超出了数据的末尾.")), 0},
         {"NegativeHeight", [] { return BaseWith(1, kHeightField, uint32_t(-1)); },
-         Damaged("Frame 1 has a negative height (-1)."), 1},
+         Damaged(QString::fromUtf8("帧 1 的高度为负数 (-1).")), 1},
         {"WiderThan8192", [] { return BaseWith(2, kWidthField, 8193); },
-         Damaged("Frame 2 is 8193 pixels wide; frames wider than 8192 pixels cannot be drawn."), 2},
+         Damaged(QString::fromUtf8("帧 2 宽 8193 像素;宽度超过 8192 像素的帧无法绘制.")), 2},
         {"AbsurdHeight", [] { return BaseWith(2, kHeightField, 0x7FFFFFFF); },
-         Damaged("Frame 2: its row-edge table runs past the end of the data."), 2},
+         Damaged(QString::fromUtf8("帧 2: 其行边缘表超出了数据的末尾.")), 2},
         {"CommandTablePastEnd", [] { return BaseWith(2, kCmdOffsetField, uint32_t(Base().size() + 10)); },
-         Damaged("Frame 2: its command data lies outside the data."), 2},
+         Damaged(QString::fromUtf8("帧 2: 其命令数据的位置无效.")), 2},
         {"NextRowEdgeTablePastEnd", [] { return BaseWith(1, kOutlineOffsetField, 0xFFFFFFF0u); },
-         Damaged("Frame 0: its command data lies outside the data."), 0},
+         Damaged(QString::fromUtf8("帧 0: 其命令数据的位置无效.")), 0},
         {"CommandDataEndsBeforeItStarts",
          [] { return BaseWith(2, kOutlineOffsetField, BaseField(1, kCmdOffsetField) - 4); },
-         Damaged("Frame 1: its command data ends before it starts."), 1},
+         Damaged(QString::fromUtf8("帧 1: 其命令数据的位置无效.")), 1},
         {"RowOffsetTableDoesNotFit",
          [] { return BaseWith(1, kOutlineOffsetField, BaseField(0, kCmdOffsetField) + 4); },
-         Damaged("Frame 0: its row offset table does not fit in its command data."), 0},
+         Damaged(QString::fromUtf8("帧 0: 其行偏移表超出了其命令数据.")), 0},
         {"RowStartsBeforeTheBlock", [] { return BaseRowOffset(2, 0, -5); },
-         Damaged("Frame 2, row 0: the row starts outside the frame's command data."), 2},
+         Damaged(RowStartsOutside(2, 0)), 2},
         {"RowStartsInsideTheRowOffsetTable", [] { return BaseRowOffset(0, 0, -4); },
-         Damaged("Frame 0, row 0: the row starts outside the frame's command data."), 0},
+         Damaged(RowStartsOutside(0, 0)), 0},
         {"RowStartsAfterTheBlock", [] { return BaseRowOffset(2, 0, 4); },
-         Damaged("Frame 2, row 0: the row starts outside the frame's command data."), 2},
+         Damaged(RowStartsOutside(2, 0)), 2},
         {"RowWithoutEnd", [] { return Base().chopped(1); },
-         Damaged("Frame 2, row 0: the row's commands run past the end of the frame's command data."), 2},
+         Damaged(RowRunsPastTheEnd(2, 0)), 2},
         {"CopyPastTheBlock", [] { return OneRow({0xFC, 1, 2, 3, 0x0F}); },
-         Damaged("Frame 0, row 0: the row's commands run past the end of the frame's command data."), 0},
+         Damaged(RowRunsPastTheEnd(0, 0)), 0},
         {"LongCountMissing", [] { return OneRow({0x04, 1, 0x12}); },
-         Damaged("Frame 0, row 0: the row's commands run past the end of the frame's command data."), 0},
+         Damaged(RowRunsPastTheEnd(0, 0)), 0},
         {"FillColourMissing", [] { return OneRow({0x27}); },
-         Damaged("Frame 0, row 0: the row's commands run past the end of the frame's command data."), 0},
+         Damaged(RowRunsPastTheEnd(0, 0)), 0},
         {"OutlineCountMissing", [] { return OneRow({0x5E}); },
-         Damaged("Frame 0, row 0: the row's commands run past the end of the frame's command data."), 0},
+         Damaged(RowRunsPastTheEnd(0, 0)), 0},
         {"CommandBlocksOverlapOverAndOver", [] { return OverlappingBlocks(); },
-         Damaged("Frame 2: the frames' command data would take more than twice the size of the data."), 2},
+         Damaged(QString::fromUtf8("帧 2: 各帧的命令数据将超过数据大小的两倍.")), 2},
     };
     // A file is read a piece at a time, a stream whole: both meet the
     // damage alike.
@@ -506,11 +514,11 @@ TEST(SlpFileDamage, RowsSharingALongListLoadAndDraw)
     const uint32_t table = GetLE32At(b, FrameInfoPos(0) + kCmdOffsetField);
     b[qsizetype(GetLE32At(b, table)) + 8000] = '\x2E'; // the list's end of row
     EXPECT_EQ(ErrorOf([&] { LoadSlpBytes(slp, b); }),
-              Damaged("Frame 0, row 0: the row's commands run past the end of the frame's command data."));
+              Damaged(RowRunsPastTheEnd(0, 0)));
     b = RowsSharingALongList();
     PutLE32At(b, table + 4 * 1500, 3);
     EXPECT_EQ(ErrorOf([&] { LoadSlpBytes(slp, b); }),
-              Damaged("Frame 0, row 1500: the row starts outside the frame's command data."));
+              Damaged(RowStartsOutside(0, 1500)));
 }
 
 // A frame of negative width harms nothing: its rows hold no values.
@@ -713,13 +721,13 @@ TEST(SlpFileDamage, ALargeSpriteNamesItsFirstDamagedFrame)
         PutLE32At(bytes, GetLE32At(bytes, FrameInfoPos(k) + kCmdOffsetField), 0xFFFFFF00u);
     TSlpFile slp;
     EXPECT_EQ(ErrorOf([&] { LoadSlpBytes(slp, bytes); }),
-              Damaged("Frame 150, row 0: the row starts outside the frame's command data."));
+              Damaged(RowStartsOutside(150, 0)));
     ASSERT_EQ(slp.Count(), 150);
     QTemporaryDir dir;
     TSlpFile fromFile;
     WriteFileBytes(dir.filePath("damaged.slp"), bytes);
     EXPECT_EQ(ErrorOf([&] { fromFile.LoadFromFile(dir.filePath("damaged.slp")); }),
-              Damaged("Frame 150, row 0: the row starts outside the frame's command data."));
+              Damaged(RowStartsOutside(150, 0)));
     EXPECT_EQ(fromFile.Count(), 150);
     TSlpFile whole;
     WriteFileBytes(dir.filePath("sound.slp"), sound);

@@ -93,7 +93,8 @@ TEST(TextFile, RefusesFilesPastTheSizeLimit)
             ReadTextLines(c.File);
             ADD_FAILURE() << c.Name << " was read";
         } catch (const TException& e) {
-            EXPECT_TRUE(e.Message().contains("too large for a text file")) << c.Name << ": " << e.what();
+            EXPECT_EQ(e.Message(), FileOpenErrorText(c.File, TextFileTooLargeText(kMaxTextFileSize)))
+                << c.Name;
         }
     }
 }

@@ -498,7 +498,8 @@ TEST_F(OverviewFormTest, ASpriteTooLargeIsRefusedByNameAndNothingIsCleared)
     form->LabeledEdits[2]->setText(big);
     form->actReload->trigger();
     ASSERT_EQ(FMessages.size(), 1);
-    EXPECT_TRUE(FMessages[0].contains(big + ": Frame 3 is 5000 x 5000")) << FMessages[0].toStdString();
+    EXPECT_TRUE(FMessages[0].contains(big + QString::fromUtf8(": 帧 3 为 5000 x 5000")))
+        << FMessages[0].toStdString();
     EXPECT_EQ(form->BmpLists[usStand].Count(), 16) << "refused before the lists were emptied";
     EXPECT_EQ(form->BmpLists[usAshes].Count(), 32);
 }

@@ -151,7 +151,7 @@ TEST(CheckUnitFilesShowable, ARefusedFileNamesItselfBeforeAnythingIsDecoded)
 
     PatchFrameSize(names[2], 1, 5000, 4000);
     const QString e = ErrorOf([&] { CheckUnitFilesShowable(names); });
-    EXPECT_TRUE(e.contains(names[2] + ": Frame 1 is 5000 x 4000")) << e.toStdString();
+    EXPECT_TRUE(e.contains(names[2] + QString::fromUtf8(": 帧 1 为 5000 x 4000"))) << e.toStdString();
     TLoaded u;
     const QString e2 = ErrorOf([&] { Load(names[2], u); });
     EXPECT_TRUE(e2.contains(names[2])) << e2.toStdString();
@@ -167,7 +167,7 @@ TEST(CheckUnitFilesShowable, ARefusedFileNamesItselfBeforeAnythingIsDecoded)
     SetAvailPhysMemOverride([one] { return 2 * one * 3 + 1; });
     const QString e3 = ErrorOf([&] { CheckUnitFilesShowable(names); });
     SetAvailPhysMemOverride({});
-    EXPECT_TRUE(e3.contains(names[3] + ": The bitmaps of the unit")) << e3.toStdString();
+    EXPECT_TRUE(e3.contains(names[3] + QString::fromUtf8(": 该单位到此文件为止的位图需要"))) << e3.toStdString();
 }
 
 } // namespace

@@ -208,7 +208,7 @@ TEST(FrameOperations, AddAndReplaceRefuseBitmapsBeyondHalfTheFreeMemory)
             form->DoFrameNew();
             ADD_FAILURE() << "not refused";
         } catch (const TException& e) {
-            EXPECT_TRUE(e.Message().contains("more than half of the free memory")) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8("超过了可用内存的一半"))) << e.Message().toStdString();
         }
         EXPECT_EQ(form->SlpFile->Count(), 2); // the first bitmap fitted alone
         ExpectInStep(*form);
@@ -415,8 +415,7 @@ TEST(FrameOperations, TrimNamesTheFramesItLeftAsTheyWere)
     EXPECT_EQ(form->SlpFile->Items(2)->FrameInfo().Width, 10);
     EXPECT_TRUE(form->FChanged);
     ASSERT_EQ(boxes.Seen.size(), 1u);
-    EXPECT_EQ(boxes.Seen[0].Text, QStringLiteral("Frames 0, 2 were left as they were: trimmed, they could not be "
-                                                 "encoded again without changing their pixels."));
+    EXPECT_EQ(boxes.Seen[0].Text, QString::fromUtf8("帧 0, 2 保持原样: 裁剪后无法在不改变像素的情况下重新编码."));
     ExpectInStep(*form);
 }
 

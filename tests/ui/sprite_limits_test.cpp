@@ -54,7 +54,7 @@ TEST(SpriteLimits, RefusesOnFrameRecordsAndNamesFrameAndFile)
     buffer.open(QIODevice::ReadOnly);
     buffer.seek(7);
     const QString e = ErrorOf([&] { CheckSpriteShowable(buffer, "unit.slp"); });
-    EXPECT_TRUE(e.contains("unit.slp: Frame 1 is 5000 x 4000 pixels")) << e.toStdString();
+    EXPECT_EQ(e, QString::fromUtf8("解码 SLP 图像出错!\r\n\r\n(unit.slp: 帧 1 为 5000 x 4000 像素,太大,无法显示.)"));
     EXPECT_EQ(buffer.pos(), 7); // the caller's position is kept
     QByteArray fine = SpriteHead({{10, 10}, {4096, 4096}});
     QBuffer ok(&fine);
@@ -76,7 +76,8 @@ TEST(SpriteLimits, RefusesBitmapsOverHalfTheFreeMemory)
     {
         MemoryOverride mem((uint64_t(8) << 30) - 2);
         const QString e = ErrorOf([&] { CheckSpriteShowable(buffer, "big.slp"); });
-        EXPECT_TRUE(e.contains("big.slp: The bitmaps of its 64 frames need 4096 MB")) << e.toStdString();
+        EXPECT_EQ(e, QString::fromUtf8("解码 SLP 图像出错!\r\n\r\n"
+                                       "(big.slp: 其 64 帧的位图需要 4096 MB,超过了可用内存的一半 (可用 8192 MB).)"));
     }
     {
         MemoryOverride unknown(0); // a probe that cannot be read refuses nothing
@@ -94,7 +95,7 @@ TEST(SpriteLimits, BadHeadersAreFormatErrors)
     QByteArray cut = SpriteHead({{1, 1}, {1, 1}}).left(32 + 40);
     QBuffer b(&cut);
     b.open(QIODevice::ReadOnly);
-    EXPECT_TRUE(ErrorOf([&] { CheckSpriteShowable(b); }).contains("frame table of 2 frames"));
+    EXPECT_TRUE(ErrorOf([&] { CheckSpriteShowable(b); }).contains(QString::fromUtf8("2 帧的帧表超出了数据的末尾.")));
 
     QByteArray other = SpriteHead({{1, 1}});
     other[0] = 'X';
