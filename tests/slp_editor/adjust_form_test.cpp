@@ -852,6 +852,7 @@ TEST_F(AdjustFormTest, TheTimerRunsThroughAllFramesAndWraps)
     Form->listbox->item(1)->setSelected(true);
     Form->actRenderNow->trigger();
     EXPECT_TRUE(Form->Timer1->isActive());
+    EXPECT_EQ(Form->Timer1->timerType(), Qt::PreciseTimer) << "each frame shows for its interval, to the ms";
     EXPECT_TRUE(Form->actRenderNow->isChecked());
 
     Form->Timer1Timer();
