@@ -680,6 +680,45 @@ TEST_F(OverviewFormTest, ASpriteTooLargeIsRefusedByNameAndNothingIsCleared)
     EXPECT_EQ(form->BmpLists[usAshes].Count(), 32);
 }
 
+// Whichever of the five files is damaged, and however, the message names
+// it; the file-type text still comes first.
+TEST_F(OverviewFormTest, ADamagedFileOfTheUnitIsNamed)
+{
+    const struct
+    {
+        TUnitState State;
+        const char* Name;
+        std::function<QByteArray(const QByteArray&)> Damage;
+        const char* Says;
+    } cases[] = {
+        {usAttack, "attack cut in its header.slp", [](const QByteArray& b) { return b.left(20); }, "Stream read error"},
+        {usDeath, "death cut in its frames.slp", [](const QByteArray& b) { return b.left(b.size() - 3); }, "Frame 9"},
+        {usStand, "stand of no sprite.slp", [](const QByteArray& b) { return QByteArray(b.size(), 'x'); }, ""},
+        {usAshes, "corpse without frames.slp", [](const QByteArray& b) { return b.left(32); }, "frame table"},
+    };
+    for (const auto& c : cases) {
+        FMessages.clear();
+        auto form = MakeForm();
+        const QString path = WriteState(c.State, 2, QString::fromUtf8(c.Name));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray damaged = c.Damage(f.readAll());
+            f.close();
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(damaged);
+        }
+        form->LabeledEdits[c.State]->setText(path);
+        form->actReload->trigger();
+        ASSERT_EQ(FMessages.size(), 1) << c.Name;
+        EXPECT_TRUE(FMessages[0].startsWith(QString::fromUtf8("不正确的文件类型.或文件已损坏."))) << c.Name;
+        EXPECT_TRUE(FMessages[0].contains(QString::fromLatin1(c.Says))) << FMessages[0].toStdString();
+        EXPECT_TRUE(FMessages[0].endsWith(QStringLiteral("\r\n\r\n(") + path + QLatin1Char(')')))
+            << FMessages[0].toStdString();
+        EXPECT_FALSE(form->Runing);
+    }
+}
+
 TEST_F(OverviewFormTest, ChoosingABackgroundWhilePlayingSaysAReloadIsNeeded)
 {
     auto form = MakeForm();
