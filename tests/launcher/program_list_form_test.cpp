@@ -58,7 +58,7 @@ QByteArray ReadAll(const QString& fileName)
 class ProgramListForm : public ::testing::Test
 {
 protected:
-    void SetUp() override { QApplication::setApplicationDisplayName(ApplicationTitle(TAppKind::Launcher)); }
+    void SetUp() override { SetAppTitle(ApplicationTitle(TAppKind::Launcher)); }
     TXdgSandbox Sandbox;
     TBoxes Boxes;
 };

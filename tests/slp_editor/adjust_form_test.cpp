@@ -178,7 +178,7 @@ protected:
     {
         ASSERT_TRUE(Dir.isValid());
         SetExeDirOverride(Dir.path());
-        QApplication::setApplicationDisplayName(QStringLiteral("SLP Editor 1.0"));
+        SetAppTitle(QStringLiteral("SLP Editor 1.0"));
         CreateSLPWindowOptions();
         SetMessageBoxHandler([this](const TMessageBoxRequest& r) {
             Boxes.push_back(r);
