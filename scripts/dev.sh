@@ -43,6 +43,11 @@ configure_build() { # dir, cmake options...
 read_only() { # dir, command...
   local dir=$1; shift
   if [ "$(id -u)" -eq 0 ]; then
+    if ! unshare -m true 2>/dev/null; then
+      echo "note: no mount namespace here; $dir stays writable for: $*"
+      "$@"
+      return
+    fi
     unshare -m sh -c 'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$@"' "$dir" "$@"
   else
     chmod -R a-w "$dir"
