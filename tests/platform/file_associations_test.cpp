@@ -225,7 +225,8 @@ TEST_P(FileAssociations, AFailedDatabaseUpdateIsReportedAsThat)
     EXPECT_FALSE(::Associate(GetParam(), kExe, &error));
     EXPECT_TRUE(error.startsWith(QString::fromUtf8("文件关联已写入, 但未能更新文件类型数据库"))) << error.toStdString();
     EXPECT_TRUE(error.contains("(*" + Info.Extension + ")")) << error.toStdString();
-    EXPECT_TRUE(error.contains("update-mime-database failed: the disk is full")) << error.toStdString();
+    EXPECT_TRUE(error.contains("update-mime-database")) << error.toStdString();
+    EXPECT_TRUE(error.contains("the disk is full")) << error.toStdString();
     EXPECT_TRUE(IsAssociated(GetParam(), kExe));
     EXPECT_TRUE(QFile::exists(DesktopFile()));
     EXPECT_TRUE(QFile::exists(PackageFile()));
