@@ -31,6 +31,7 @@
 #include "formats/text_utils.h"
 #include "platform/mini_bass_player.h"
 #include "platform/tick_count.h"
+#include "ui/animation_timer.h"
 #include "ui/dialogs.h"
 #include "ui/error_guard.h"
 #include "ui/sprite_limits.h"
@@ -125,10 +126,8 @@ void TDrsEditorForm::InitPreviewActions()
     PaintBoxSLP = new TSlpPaintBox(this, PanelSLP);
     PanelSLPLayout->insertWidget(kPanelSLPPaintBoxAt, PaintBoxSLP, 1);
 
-    Timer_SLP = new QTimer(this);
-    Timer_SLP->setInterval(125);
-    Timer_Music = new QTimer(this);
-    Timer_Music->setInterval(50);
+    Timer_SLP = NewAnimationTimer(this, 125);
+    Timer_Music = NewAnimationTimer(this, 50);
     Timer_PlayerDelay = new QTimer(this);
     Timer_PlayerDelay->setInterval(50);
     connect(Timer_SLP, &QTimer::timeout, this, Guarded(this, &TDrsEditorForm::Timer_SLPTimer));

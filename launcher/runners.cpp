@@ -14,6 +14,7 @@
 #include "platform/app_icons.h"
 #include "preview/overview_form.h"
 #include "slp_editor/adjust_form.h"
+#include "ui/dialogs.h"
 #include "ui/error_guard.h"
 
 const char* const kVersionText = "1.0";
@@ -66,6 +67,13 @@ bool InstallQtTranslation(QTranslator& translator)
     return QCoreApplication::installTranslator(&translator);
 }
 
+void PrepareApplication(TAppKind kind)
+{
+    SetAppTitle(ApplicationTitle(kind));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
+    PreferCjkFont();
+}
+
 template <class TForm>
 static int RunApp(TAppKind kind, int& argc, char** argv, const QString& startupError)
 {
@@ -73,9 +81,7 @@ static int RunApp(TAppKind kind, int& argc, char** argv, const QString& startupE
     TApplication app(argc, argv);
     QTranslator qtTranslation;
     InstallQtTranslation(qtTranslation);
-    QApplication::setApplicationDisplayName(ApplicationTitle(kind));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
-    PreferCjkFont();
+    PrepareApplication(kind);
     int rc = 0;
     Guard([&] {
         auto form = std::make_unique<TForm>();

@@ -16,6 +16,10 @@ QString ApplicationTitle(TAppKind kind);
 // Resource path of the application's icon.
 QString ApplicationIconPath(TAppKind kind);
 
+// Gives the application object what every window of the application
+// shares: its title (for captions, see AppTitle), icon and font.
+void PrepareApplication(TAppKind kind);
+
 // Loads Qt's own translation for the user's language into `translator` and
 // installs it: the buttons of message boxes and the file dialogs then speak
 // that language. False (and nothing installed) when there is none for it.

@@ -47,6 +47,11 @@ QString AppIconResource(int index)
     return QLatin1String(paths[ValidIndex(index)]);
 }
 
+QString UserAppIconFile(int index)
+{
+    return XdgDataHome() + QStringLiteral("/icons/hicolor/64x64/apps/") + AppIconName(index) + QStringLiteral(".png");
+}
+
 bool EnsureAppIcon(int index)
 {
     InitAppResources();
@@ -59,11 +64,11 @@ bool EnsureAppIcon(int index)
     QFile image(AppIconResource(index));
     if (!image.open(QIODevice::ReadOnly))
         return false;
-    const QString folder = XdgDataHome() + QStringLiteral("/icons/hicolor/64x64/apps");
-    if (!QDir().mkpath(folder))
+    const QString file = UserAppIconFile(index);
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return false;
     try {
-        SaveFileBytes(folder + QLatin1Char('/') + name + QStringLiteral(".png"), image.readAll());
+        SaveFileBytes(file, image.readAll());
     } catch (const TException&) {
         return false;
     }

@@ -20,6 +20,9 @@ QString AppIconName(int index);
 // The resource path of the built-in image of icon `index`.
 QString AppIconResource(int index);
 
+// Where EnsureAppIcon saves the image of icon `index` in the user's theme.
+QString UserAppIconFile(int index);
+
 // Makes sure the theme can find icon `index` by name: when no data folder's
 // hicolor theme holds it, the built-in image is saved into the user's
 // ($XDG_DATA_HOME/icons/hicolor/64x64/apps). Best effort: without the

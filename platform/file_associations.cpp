@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <vector>
 
 #include "formats/errors.h"
 #include "formats/language.h"
@@ -181,6 +183,74 @@ bool Reporting(QString* error, F&& body)
     }
 }
 
+// The files a registration changes, as they were before it: when a step
+// fails, each is put back, or removed when there was none, so that a failed
+// change leaves nothing of ours behind and loses nothing that was there.
+class TFileRollback
+{
+public:
+    // Notes the file as it is now; called before the first write to it.
+    void Keep(const QString& fileName)
+    {
+        const bool existed = QFileInfo(fileName).isFile();
+        FKept.push_back({fileName, existed, existed ? ReadSmallFile(fileName) : QByteArray()});
+    }
+
+    // Runs `body`; when it raises, every noted file is put back, the last
+    // first, and the error goes on, naming the files that could not be.
+    template <class F>
+    void Run(F&& body)
+    {
+        try {
+            body();
+        } catch (const TException& e) {
+            const QStringList failed = Restore();
+            if (failed.isEmpty())
+                throw;
+            RaiseError(e.Message() + QLatin1Char('\n') +
+                       GetLangText(393, QString::fromUtf8("以下文件未能恢复原状:")) + QLatin1Char('\n') +
+                       failed.join(QLatin1Char('\n')));
+        }
+    }
+
+private:
+    QStringList Restore() const
+    {
+        QStringList failed;
+        for (auto it = FKept.rbegin(); it != FKept.rend(); ++it) {
+            try {
+                if (!it->Existed)
+                    RemoveFile(it->File);
+                else if (TryReadSmallFile(it->File) != it->Bytes)
+                    SaveFileBytes(it->File, it->Bytes);
+            } catch (const TException&) {
+                failed << it->File;
+            }
+        }
+        return failed;
+    }
+
+    struct TKept
+    {
+        QString File;
+        bool Existed;
+        QByteArray Bytes;
+    };
+    std::vector<TKept> FKept;
+};
+
+// The database update comes after everything is written and is not undone:
+// the change is in place and shows as such; only the desktops learn of it
+// at the database's next update. The user is told exactly that.
+void UpdateDatabasesAfter(const QString& done, const TAssociationInfo& info)
+{
+    try {
+        UpdateDatabases();
+    } catch (const TException& e) {
+        RaiseError(done + QStringLiteral(" (*%1)\n").arg(info.Extension) + e.Message());
+    }
+}
+
 } // namespace
 
 TAssociationInfo AssociationInfo(TAssociatedType type)
@@ -216,28 +286,36 @@ bool Associate(TAssociatedType type, const QString& exePath, QString* error)
         // before anything is written.
         if (QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
             RaiseError(GetLangText(349, QString::fromUtf8("找不到 update-mime-database,请安装 shared-mime-info")));
-        EnsureAppIcon(info.IconIndex);
-        MakeFolder(ApplicationsFolder());
-        SaveFileBytes(DesktopFile(info), HandlerEntryText(type, info, exePath));
-        MakeFolder(MimeFolder() + QStringLiteral("/packages"));
-        SaveFileBytes(PackageFile(info), PackageText(type, info));
+        TFileRollback written;
+        written.Run([&] {
+            written.Keep(UserAppIconFile(info.IconIndex));
+            EnsureAppIcon(info.IconIndex);
+            MakeFolder(ApplicationsFolder());
+            written.Keep(DesktopFile(info));
+            SaveFileBytes(DesktopFile(info), HandlerEntryText(type, info, exePath));
+            MakeFolder(MimeFolder() + QStringLiteral("/packages"));
+            written.Keep(PackageFile(info));
+            SaveFileBytes(PackageFile(info), PackageText(type, info));
 
-        const QString listFile = MimeAppsListFile();
-        QByteArray list = ReadSmallFile(listFile);
-        const QString defaultGroup = QLatin1String(kDefaultGroup);
-        const QString removedGroup = QLatin1String(kRemovedGroup);
-        // The programs chosen before stay behind ours: removing ours later
-        // gives the type back to them.
-        list = SetMimeAppsEntries(list, defaultGroup, info.MimeType,
-                                  QStringList{info.DesktopId} +
-                                      WithoutOurs(MimeAppsEntries(list, defaultGroup, info.MimeType), info));
-        const QStringList removed = MimeAppsEntries(list, removedGroup, info.MimeType);
-        if (removed.size() != WithoutOurs(removed, info).size())
-            list = SetMimeAppsEntries(list, removedGroup, info.MimeType, WithoutOurs(removed, info));
-        MakeFolder(XdgConfigHome());
-        SaveFileBytes(listFile, list);
-
-        UpdateDatabases();
+            const QString listFile = MimeAppsListFile();
+            QByteArray list = ReadSmallFile(listFile);
+            const QString defaultGroup = QLatin1String(kDefaultGroup);
+            const QString removedGroup = QLatin1String(kRemovedGroup);
+            // The programs chosen before stay behind ours: removing ours
+            // later gives the type back to them.
+            list = SetMimeAppsEntries(list, defaultGroup, info.MimeType,
+                                      QStringList{info.DesktopId} +
+                                          WithoutOurs(MimeAppsEntries(list, defaultGroup, info.MimeType), info));
+            const QStringList removed = MimeAppsEntries(list, removedGroup, info.MimeType);
+            if (removed.size() != WithoutOurs(removed, info).size())
+                list = SetMimeAppsEntries(list, removedGroup, info.MimeType, WithoutOurs(removed, info));
+            MakeFolder(XdgConfigHome());
+            written.Keep(listFile);
+            SaveFileBytes(listFile, list);
+        });
+        UpdateDatabasesAfter(GetLangText(391, QString::fromUtf8("文件关联已写入, 但未能更新文件类型数据库, "
+                                                                 "关联要到数据库下次更新时才生效")),
+                             info);
     });
 }
 
@@ -254,10 +332,17 @@ bool Unassociate(TAssociatedType type, QString* error)
         if (!IsOurs(defaults.first(), info))
             RaiseError(GetLangText(346, QString::fromUtf8("%1 文件已注册给另一个程序 (%2),未作更改."))
                            .arg(info.Extension, defaults.first()));
-        SaveFileBytes(listFile, SetMimeAppsEntries(list, defaultGroup, info.MimeType, WithoutOurs(defaults, info)));
-        RemoveFile(DesktopFile(info));
-        RemoveFile(PackageFile(info));
-        UpdateDatabases();
+        TFileRollback changed;
+        changed.Run([&] {
+            changed.Keep(listFile);
+            SaveFileBytes(listFile,
+                          SetMimeAppsEntries(list, defaultGroup, info.MimeType, WithoutOurs(defaults, info)));
+            changed.Keep(DesktopFile(info));
+            RemoveFile(DesktopFile(info));
+            changed.Keep(PackageFile(info));
+            RemoveFile(PackageFile(info));
+        });
+        UpdateDatabasesAfter(GetLangText(392, QString::fromUtf8("文件关联已删除, 但未能更新文件类型数据库")), info);
     });
 }
 

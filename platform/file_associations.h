@@ -39,14 +39,19 @@ QString GetOpenCommand(const QString& exePath);
 // this executable's (also without regard to case).
 bool IsAssociated(TAssociatedType type, const QString& exePath);
 // Writes the registration for `exePath` and rebuilds the mime database.
-// False, with the reason in `error` when given, when a step failed.
+// False, with the reason in `error` when given, when a step failed. A
+// failed write leaves every file as it was before (our own removed, the
+// user's list and an earlier registration of ours as they were); when
+// everything is written and only the rebuild of the database fails, the
+// registration stays in place and the reason says exactly that.
 bool Associate(TAssociatedType type, const QString& exePath, QString* error = nullptr);
 // Removes the registration, only when the type's default program is our
 // entry: our entry leaves the default list (the programs listed after it
 // stay), our package and desktop entry are deleted and the mime database is
 // rebuilt. False, and nothing changed, when the default is another
-// program's or there is none; false when a step failed; the reason goes to
-// `error` when given.
+// program's or there is none; false, and every file as it was, when a step
+// failed; false, with the registration gone, when only the rebuild of the
+// database failed. The reason goes to `error` when given.
 bool Unassociate(TAssociatedType type, QString* error = nullptr);
 
 // The same for the running executable.

@@ -12,6 +12,12 @@
 // 0 when n or frameMs is below 1.
 int FrameIndexAt(uint32_t now, uint32_t start, uint32_t frameMs, int n);
 
-// Whether frame f ends a death or corpse animation of n frames: from the
-// second-to-last frame on, and on every frame when n is 2 or less.
-constexpr bool IsLastFrame(int f, int n) { return n <= f + 2; }
+// How long one pass through n frames of `frameMs` milliseconds each lasts,
+// in 64 bits; 0 when n is below 1.
+uint64_t PassLength(uint32_t frameMs, int n);
+
+// Whether an animation of n frames begun at `start` has shown every one of
+// its frames for its full time by tick count `now`: a death or a corpse
+// then gives way to the state after it. An animation without frames is
+// through at once.
+bool HasPlayedThrough(uint32_t now, uint32_t start, uint32_t frameMs, int n);

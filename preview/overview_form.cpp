@@ -23,6 +23,7 @@
 #include "formats/language.h"
 #include "platform/app_paths.h"
 #include "ui/about_form.h"
+#include "ui/animation_timer.h"
 #include "ui/color_swatch_delegate.h"
 #include "ui/color_value.h"
 #include "ui/dialogs.h"
@@ -93,11 +94,9 @@ void TOverviewForm::InitForm()
     BuildLayout();
     CreateActions();
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(80);
+    Timer1 = NewAnimationTimer(this, 80);
     connect(Timer1, &QTimer::timeout, this, Guarded(this, &TOverviewForm::PaintFrame));
-    MoveTimer = new QTimer(this);
-    MoveTimer->setInterval(8);
+    MoveTimer = NewAnimationTimer(this, 8);
     connect(MoveTimer, &QTimer::timeout, this, Guarded(this, &TOverviewForm::MoveTimerTimer));
 
     // Each field takes the files dropped on it; the window itself takes none.

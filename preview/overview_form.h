@@ -111,6 +111,9 @@ public:
     TTrend CurTrend = teTop;
     QPoint CurPos{0, 0};
     uint32_t Interval = 0;
+    // The tick count at which the frame timer last started; it ticks one
+    // interval after that and every interval from then on.
+    uint32_t FrameTimerStart = 0;
     bool Runing = false;
     uint32_t bgColor = 0x6A6F11;
     TPointArray MovePos;
@@ -175,6 +178,9 @@ private:
     void BuildLayout();
     void CreateActions();
     void StepProgress();
+    void RestartAnimation();
+    void StartFrameTimer(uint32_t now);
+    void PassFinishedStates(uint32_t now, uint32_t frameMs);
     // The frame list of a state, and its hotspots.
     TRenderBmpList& BmpOf(TUnitState s) { return BmpLists[s]; }
     TxyList& XyOf(TUnitState s) { return XyLists[s]; }

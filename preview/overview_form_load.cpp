@@ -88,7 +88,10 @@ bool TOverviewForm::DoReLoad()
     slp.SetDrawMode(dmOnlyPrimary);
     slp.SetPlayerNumber(std::max(ComboBox2->currentIndex(), 0));
     slp.SetPalette(pal);
+    // Of the five files, the one that fails is named.
     for (int s = 0; s < kUnitStateCount; ++s)
-        LoadUnitState(slp, names[s], BmpLists[size_t(s)], XyLists[size_t(s)], [this] { StepProgress(); });
+        NamingUnitFile(names[s], [&] {
+            LoadUnitState(slp, names[s], BmpLists[size_t(s)], XyLists[size_t(s)], [this] { StepProgress(); });
+        });
     return true;
 }

@@ -13,9 +13,8 @@
 void TOverviewForm::Render()
 {
     Runing = true;
-    Interval = GetTickCount();
-    Timer1->start();
     CurPos = QPoint(200, 200);
+    RestartAnimation();
 }
 
 void TOverviewForm::Stop()
@@ -29,20 +28,69 @@ void TOverviewForm::Stop()
 void TOverviewForm::SetState(TUnitState State)
 {
     CurState = State;
-    Interval = GetTickCount();
+    RestartAnimation();
 }
 
 void TOverviewForm::SetTrend(TTrend Trend)
 {
     CurTrend = Trend;
-    Interval = GetTickCount();
+    RestartAnimation();
+}
+
+// Frame 0 shows from this moment: it is painted now, not one interval
+// later by the next tick, and the timer starts anew, so that its ticks fall
+// where the frames change and a tick that comes a little late still shows
+// the right one.
+void TOverviewForm::RestartAnimation()
+{
+    const uint32_t now = GetTickCount();
+    Interval = now;
+    if (!Runing)
+        return;
+    StartFrameTimer(now);
+    PaintFrame();
+}
+
+void TOverviewForm::StartFrameTimer(uint32_t now)
+{
+    Timer1->start();
+    FrameTimerStart = now;
+}
+
+// A death shows each of its frames once, then the corpse does, then the
+// unit stands. The next state's clock starts where the last frame of the
+// one before ended, not at the tick that notices: so it begins at frame 0
+// on that very tick, and a late tick does not shift what follows.
+void TOverviewForm::PassFinishedStates(uint32_t now, uint32_t frameMs)
+{
+    while ((CurState == usDeath || CurState == usAshes) &&
+           HasPlayedThrough(now, Interval, frameMs, BmpOf(CurState).TrendSize())) {
+        // Below 2^32: the time since Interval is at least this long.
+        Interval += uint32_t(PassLength(frameMs, BmpOf(CurState).TrendSize()));
+        CurState = CurState == usDeath ? usAshes : usStand;
+    }
 }
 
 void TOverviewForm::SetSlow(bool Slow)
 {
     if (CheckBox1->isChecked() != Slow)
         CheckBox1->setChecked(Slow);
-    Timer1->setInterval(Slow ? 240 : 80);
+    const int frameMs = Slow ? 240 : 80;
+    if (Timer1->interval() != frameMs) {
+        if (Runing) {
+            // The frame on screen stays and shows for the new time from
+            // now on; the frames after it follow at the new pace.
+            const uint32_t now = GetTickCount();
+            const uint32_t old = uint32_t(Timer1->interval());
+            PassFinishedStates(now, old);
+            const int f = FrameIndexAt(now, Interval, old, BmpOf(CurState).TrendSize());
+            Interval = now - uint32_t(uint64_t(f) * uint64_t(frameMs));
+            Timer1->setInterval(frameMs);
+            StartFrameTimer(now);
+        } else {
+            Timer1->setInterval(frameMs);
+        }
+    }
     MoveTimer->setInterval(Slow ? 65 : 8);
 }
 
@@ -58,6 +106,10 @@ int TOverviewForm::ZoomScale(int Index)
 
 void TOverviewForm::PaintFrame()
 {
+    const uint32_t now = GetTickCount();
+    const uint32_t frameMs = uint32_t(Timer1->interval());
+    PassFinishedStates(now, frameMs);
+
     QImage picture(PaintBox1->size(), QImage::Format_RGB32);
     if (picture.isNull())
         return;
@@ -66,8 +118,7 @@ void TOverviewForm::PaintFrame()
     const TRenderBmpList& bmps = BmpOf(CurState);
     const TxyList& points = XyOf(CurState);
     const int n = bmps.TrendSize();
-    const int f = FrameIndexAt(GetTickCount(), Interval, uint32_t(Timer1->interval()), n);
-    const bool last = IsLastFrame(f, n);
+    const int f = FrameIndexAt(now, Interval, frameMs, n);
     const long long item = (long long)TrendBlock(CurTrend) * n + f;
 
     // After a load that failed part way, a state may hold fewer frames
@@ -96,13 +147,6 @@ void TOverviewForm::PaintFrame()
         }
     }
     PaintBox1->SetPicture(picture);
-
-    if (last) {
-        if (CurState == usDeath)
-            SetState(usAshes);
-        else if (CurState == usAshes)
-            SetState(usStand);
-    }
 }
 
 void TOverviewForm::MoveTimerTimer()
@@ -121,15 +165,16 @@ void TOverviewForm::MoveTimerTimer()
     CurPos = MovePos[size_t(MoveIndex)];
 }
 
+// The turn and the new state start one animation together.
 void TOverviewForm::PaintBoxLeftDown(const QPoint& p)
 {
-    SetTrend(GetTrend(CurPos, p));
+    CurTrend = GetTrend(CurPos, p);
     SetState(usAttack);
 }
 
 void TOverviewForm::PaintBoxRightUp(const QPoint& p)
 {
-    SetTrend(GetTrend(CurPos, p));
+    CurTrend = GetTrend(CurPos, p);
     SetState(usMove);
     MovePos = LinePoints(CurPos, p);
     MoveIndex = 0;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "formats/draw_helpers.h"
@@ -76,29 +77,48 @@ void CheckUnitSpriteShowable(QIODevice& s, const QString& name)
         CheckFramesShowable(KeptFrames(*infos), name, 1, 1);
 }
 
+void NamingUnitFile(const QString& FileName, const std::function<void()>& body)
+{
+    const QString name = QDir::toNativeSeparators(FileName);
+    const auto named = [&](const QString& text) {
+        return text.contains(name) ? text : text + QStringLiteral("\r\n\r\n(") + name + QLatin1Char(')');
+    };
+    try {
+        body();
+    } catch (const TException& e) {
+        if (e.Message().contains(name))
+            throw;
+        RaiseError(named(e.Message()));
+    } catch (const std::bad_alloc&) {
+        RaiseError(named(GetLangText(390, QString::fromUtf8("内存不足."))));
+    }
+}
+
 void CheckUnitFilesShowable(const QStringList& FileNames)
 {
     uint64_t need = 0;
     for (const QString& f : FileNames) {
-        QFile file(f);
-        if (!file.open(QIODevice::ReadOnly))
-            RaiseError(OpenErrorText(f, file));
-        const QString name = QDir::toNativeSeparators(f);
-        const auto infos = TSlpFile::PeekFrameInfos(file);
-        if (!infos)
-            continue;
-        const std::vector<TfFrameInfo> kept = KeptFrames(*infos);
-        CheckFramesShowable(kept, name, 1, 1);
-        need += SpriteBitmapBytes(kept, 1);
-        const uint64_t avail = GetAvailPhysMem();
-        if (avail != 0 && need > avail / 2)
-            RaiseError(GetLangText(1, QStringLiteral("解码 SLP 图像出错!")) +
-                       QStringLiteral("\r\n\r\n") +
-                       GetLangText(338, QString::fromUtf8("(%1: 该单位到此文件为止的位图需要 %2 MB,"
-                                                          "超过了可用内存的一半 (可用 %3 MB).)"))
-                           .arg(name)
-                           .arg((need + 1048575) / 1048576)
-                           .arg((avail + 1048575) / 1048576));
+        NamingUnitFile(f, [&] {
+            QFile file(f);
+            if (!file.open(QIODevice::ReadOnly))
+                RaiseError(OpenErrorText(f, file));
+            const QString name = QDir::toNativeSeparators(f);
+            const auto infos = TSlpFile::PeekFrameInfos(file);
+            if (!infos)
+                return;
+            const std::vector<TfFrameInfo> kept = KeptFrames(*infos);
+            CheckFramesShowable(kept, name, 1, 1);
+            need += SpriteBitmapBytes(kept, 1);
+            const uint64_t avail = GetAvailPhysMem();
+            if (avail != 0 && need > avail / 2)
+                RaiseError(GetLangText(1, QStringLiteral("解码 SLP 图像出错!")) +
+                           QStringLiteral("\r\n\r\n") +
+                           GetLangText(338, QString::fromUtf8("(%1: 该单位到此文件为止的位图需要 %2 MB,"
+                                                              "超过了可用内存的一半 (可用 %3 MB).)"))
+                               .arg(name)
+                               .arg((need + 1048575) / 1048576)
+                               .arg((avail + 1048575) / 1048576));
+        });
     }
 }
 

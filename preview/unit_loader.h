@@ -51,9 +51,14 @@ void CheckUnitSpriteShowable(QIODevice& s, const QString& name);
 
 // The same check on all five files of a unit before anything is cleared or
 // decoded: each file's frames, then the bitmaps of the files so far
-// together against half of the free memory. The file that is refused is
-// named. A file that cannot be opened raises the open error.
+// together against half of the free memory. The file that is refused, or
+// that cannot be opened or read, is named.
 void CheckUnitFilesShowable(const QStringList& FileNames);
+
+// Runs `body`; an error it raises that does not name `FileName` gets the
+// name as its last line, so that a message about one of a unit's five files
+// says which one it is. Running out of memory is reported the same way.
+void NamingUnitFile(const QString& FileName, const std::function<void()>& body);
 
 // Loads the file of one state into its lists, which the caller has emptied:
 // checks the file's size, reads it into `Slp` (whose palette, player and

@@ -16,6 +16,7 @@
 #include "ui/dialogs.h"
 #include "ui/error_guard.h"
 #include "ui/about_form.h"
+#include "ui/animation_timer.h"
 #include "ui/color_swatch_delegate.h"
 #include "ui/player_combo.h"
 
@@ -37,8 +38,7 @@ TAdjustForm::TAdjustForm(QWidget* parent) : QMainWindow(parent)
     SaveDialog_Anchor.Filter = QStringLiteral("CSV File(*.csv)|*.csv");
     SaveDialog_Anchor.DefaultExt = QStringLiteral(".csv");
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000); // until the settings give the speed step's interval
+    Timer1 = NewAnimationTimer(this, 1000); // until the settings give the speed step's interval
     connect(Timer1, &QTimer::timeout, this, Guarded(this, &TAdjustForm::Timer1Timer));
 
     CreateActions();

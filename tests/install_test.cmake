@@ -1,8 +1,27 @@
 # `cmake --install` into a staging folder holds what a user needs, and the
-# installed program starts through its link in bin/. Run by CTest with
-# BUILD_DIR (the build tree) and WORK_DIR (a scratch folder).
+# installed program starts through its link in bin/. Run with BUILD_DIR (the
+# build tree) and WORK_DIR (a scratch folder), and optionally PREFIX (the
+# install prefix; by default one with a blank and a "$" in it) and APP_DIR
+# (where the executable's folder is expected; by default
+# PREFIX/lib/zorvel-pack). CTest runs it on the test build; the test command
+# also runs it on a build configured for installing, from a read-only build
+# folder, with the executable's folder under the prefix and at an absolute
+# place.
 
-set(_prefix "/opt/Zorvel Pack $1")
+if(NOT DEFINED PREFIX)
+  set(PREFIX "/opt/Zorvel Pack $1")
+endif()
+if(NOT DEFINED APP_DIR)
+  set(APP_DIR "${PREFIX}/lib/zorvel-pack")
+endif()
+set(_prefix "${PREFIX}")
+# The menu entry is made with the build; the install leaves the build
+# folder as it is.
+set(_built_entry "${BUILD_DIR}/launcher/zorvel-pack.desktop")
+if(NOT EXISTS "${_built_entry}")
+  message(FATAL_ERROR "the build made no menu entry: ${_built_entry}")
+endif()
+file(TIMESTAMP "${_built_entry}" _built_before "%s")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/home")
 set(ENV{DESTDIR} "${WORK_DIR}/stage")
@@ -11,12 +30,20 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${_out}")
 endif()
-set(_root "${WORK_DIR}/stage${_prefix}")
+file(TIMESTAMP "${_built_entry}" _built_after "%s")
+if(NOT _built_after STREQUAL _built_before)
+  message(FATAL_ERROR "the install wrote into the build folder: ${_built_entry}")
+endif()
+set(_stage "${WORK_DIR}/stage")
+set(_root "${_stage}${_prefix}")
+set(_app "${_stage}${APP_DIR}")
 
+foreach(_path IN ITEMS "${_app}/zorvel-pack" "${_app}/Palettes" "${_app}/csvs")
+  if(NOT EXISTS "${_path}")
+    message(FATAL_ERROR "not installed: ${_path}")
+  endif()
+endforeach()
 foreach(_path IN ITEMS
-        lib/zorvel-pack/zorvel-pack
-        lib/zorvel-pack/Palettes
-        lib/zorvel-pack/csvs
         bin/zorvel-pack
         share/applications/zorvel-pack.desktop
         share/icons/hicolor/64x64/apps/zorvel-pack.png
@@ -28,7 +55,7 @@ foreach(_path IN ITEMS
   endif()
 endforeach()
 foreach(_dir IN ITEMS Palettes csvs)
-  if(NOT IS_DIRECTORY "${_root}/lib/zorvel-pack/${_dir}")
+  if(NOT IS_DIRECTORY "${_app}/${_dir}")
     message(FATAL_ERROR "${_dir} beside the executable is no folder")
   endif()
 endforeach()
@@ -38,7 +65,9 @@ if(NOT IS_SYMLINK "${_root}/bin/zorvel-pack")
   message(FATAL_ERROR "bin/zorvel-pack is no link")
 endif()
 file(READ_SYMLINK "${_root}/bin/zorvel-pack" _target)
-if(NOT _target STREQUAL "../lib/zorvel-pack/zorvel-pack")
+file(REAL_PATH "${_root}/bin/zorvel-pack" _resolved)
+file(REAL_PATH "${_app}/zorvel-pack" _exe)
+if(IS_ABSOLUTE "${_target}" OR NOT _resolved STREQUAL _exe)
   message(FATAL_ERROR "bin/zorvel-pack links to ${_target}")
 endif()
 
@@ -52,7 +81,10 @@ if(NOT _rc EQUAL 0 OR _out MATCHES "error:|warning:")
 endif()
 file(STRINGS "${_entry}" _exec REGEX "^Exec=")
 list(GET _exec 0 _first)
-if(NOT _first STREQUAL "Exec=\"/opt/Zorvel Pack \\\\$1/lib/zorvel-pack/zorvel-pack\"")
+# Within the quotes "$" is escaped, and that backslash once more by the
+# escaping of every value: the file holds two.
+string(REPLACE "$" "\\\\$" _quoted "${APP_DIR}/zorvel-pack")
+if(NOT _first STREQUAL "Exec=\"${_quoted}\"")
   message(FATAL_ERROR "unexpected ${_first}")
 endif()
 list(LENGTH _exec _count)

@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QSpacerItem>
 
 #include "formats/errors.h"
@@ -26,9 +25,15 @@ TColorDialogHandler& ColorHandler()
     static TColorDialogHandler handler;
     return handler;
 }
+QString& Title()
+{
+    static QString title;
+    return title;
+}
 } // namespace
 
-QString AppTitle() { return QGuiApplication::applicationDisplayName(); }
+QString AppTitle() { return Title(); }
+void SetAppTitle(const QString& title) { Title() = title; }
 
 void SetMessageBoxHandler(TMessageBoxHandler handler) { MessageHandler() = std::move(handler); }
 

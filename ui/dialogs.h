@@ -11,8 +11,12 @@
 
 class QWidget;
 
-// The application title: caption of every message box.
+// The application title: caption of the main window and of every message
+// box. It is kept here rather than given to Qt as the application's display
+// name, which the X11 platform would append to every other window's caption
+// ("设置 — Zorvel Pack 1.0").
 QString AppTitle();
+void SetAppTitle(const QString& title);
 
 struct TMessageBoxRequest
 {

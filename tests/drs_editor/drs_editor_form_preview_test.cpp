@@ -105,6 +105,7 @@ TEST(DrsEditorPreview, SlpEntryAnimatesItsFramesCentredOnTheirHotspots)
     EXPECT_EQ(f.labelShowFrameCount->text(), "3");
     EXPECT_TRUE(f.Timer_SLP->isActive());
     EXPECT_EQ(f.Timer_SLP->interval(), 125);
+    EXPECT_EQ(f.Timer_SLP->timerType(), Qt::PreciseTimer) << "each frame shows for its interval, to the ms";
     QApplication::processEvents();
     // Frame 0's hotspot (5, 4) lands in the middle of the paint box.
     QWidget* box = f.PaintBoxSLP;
@@ -434,6 +435,7 @@ TEST(DrsEditorPreview, SoundPlaysWithItsPositionBar)
     EXPECT_FALSE(f.PanelSLP->isVisible());
     EXPECT_EQ(f.SlpFile->Count(), 0); // the sprite preview ended
     EXPECT_TRUE(f.Timer_Music->isActive());
+    EXPECT_EQ(f.Timer_Music->timerType(), Qt::PreciseTimer);
     const uint32_t length = f.MusicPlayer->GetLength();
     EXPECT_EQ(length, 8000u);
     EXPECT_EQ(f.ProgressBar1->maximum(), 8000);

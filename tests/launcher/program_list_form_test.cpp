@@ -58,7 +58,7 @@ QByteArray ReadAll(const QString& fileName)
 class ProgramListForm : public ::testing::Test
 {
 protected:
-    void SetUp() override { QApplication::setApplicationDisplayName(ApplicationTitle(TAppKind::Launcher)); }
+    void SetUp() override { SetAppTitle(ApplicationTitle(TAppKind::Launcher)); }
     TXdgSandbox Sandbox;
     TBoxes Boxes;
 };
@@ -340,6 +340,26 @@ TEST_F(OptionsForm, AFailedChangeIsReportedAndTheDialogStays)
     EXPECT_EQ(Boxes.Seen[0].Icon, QMessageBox::Critical);
     EXPECT_NE(form.result(), QDialog::Accepted);
     EXPECT_FALSE(form.CheckBox_slp->isChecked()) << "the box shows what is in place";
+    const TAssociationInfo info = AssociationInfo(TAssociatedType::atSlp);
+    EXPECT_FALSE(QFile::exists(Sandbox.DataHome() + "/applications/" + info.DesktopId)) << "nothing left behind";
+    EXPECT_FALSE(QFile::exists(Sandbox.DataHome() + "/mime/packages/" + info.PackageName));
+}
+
+// The registration is written and only the type database could not be
+// rebuilt: the message says so and the box shows the registration in place.
+TEST_F(OptionsForm, AFailedDatabaseUpdateIsReportedAsThat)
+{
+    TToolsFirst failing(FailingTool(Sandbox, "update-mime-database", "the disk is full"));
+    TOptionsForm form;
+    form.checkbox_Drs->setChecked(true);
+    form.BitBtn1->click();
+    ASSERT_EQ(Boxes.Seen.size(), 1u);
+    EXPECT_TRUE(Boxes.Seen[0].Text.startsWith(QString::fromUtf8("文件关联已写入, 但未能更新文件类型数据库")))
+        << Boxes.Seen[0].Text.toStdString();
+    EXPECT_TRUE(Boxes.Seen[0].Text.contains("the disk is full"));
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(form.checkbox_Drs->isChecked());
+    EXPECT_TRUE(IsDrsAssociated());
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 #include <QImage>
 #include <QPixmap>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTranslator>
 #include <set>
 
+#include "launcher/options_form.h"
 #include "launcher/runners.h"
+#include "ui/dialogs.h"
 
 namespace {
 
@@ -36,6 +39,23 @@ TEST(Runners, TitlesAndIcons)
         EXPECT_TRUE(seen.insert(qHashBits(image.constBits(), size_t(image.sizeInBytes()))).second)
             << c.Title << ": icon shared with another application";
     }
+}
+
+// The title goes to the main window and the message boxes, and never to Qt
+// as the application's display name: the X11 platform appends that name to
+// every caption that does not end with it, so the file-type dialog would
+// read "设置 — Zorvel Pack 1.0" and the open dialog "Open — Animation
+// Preview 1.0".
+TEST(Runners, OtherWindowsKeepTheirOwnCaptions)
+{
+    for (TAppKind kind : {TAppKind::SlpEditor, TAppKind::DrsEditor, TAppKind::Overview, TAppKind::Launcher}) {
+        PrepareApplication(kind);
+        EXPECT_EQ(AppTitle(), ApplicationTitle(kind));
+        EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName())
+            << "no display name of ours for the platform to append";
+    }
+    TOptionsForm options;
+    EXPECT_EQ(options.windowTitle(), QString::fromUtf8("设置"));
 }
 
 // Message-box buttons and file dialogs are Qt's own: they speak the

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "platform/app_icons.h"
 #include "platform/desktop_entry.h"
 #include "platform/file_associations.h"
 #include "platform/mimeapps_list.h"
@@ -186,6 +187,57 @@ TEST_P(FileAssociations, AFailedWriteIsReported)
     EXPECT_FALSE(::Associate(GetParam(), kExe, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(IsAssociated(GetParam(), kExe));
+}
+
+// A registration that fails part way takes back what it wrote: no hidden
+// entry or type of ours stays to be activated by the next rebuild of the
+// database, and an earlier registration of ours is as it was.
+TEST_P(FileAssociations, AFailedRegistrationLeavesNothingBehind)
+{
+    ASSERT_TRUE(QDir().mkpath(ListFile())); // a folder where the list should be
+    QString error;
+    EXPECT_FALSE(::Associate(GetParam(), kExe, &error));
+    EXPECT_TRUE(error.contains("mimeapps.list")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(DesktopFile()));
+    EXPECT_FALSE(QFile::exists(PackageFile()));
+    EXPECT_FALSE(QFile::exists(UserAppIconFile(Info.IconIndex)));
+    EXPECT_FALSE(IsAssociated(GetParam(), kExe));
+
+    ASSERT_TRUE(QDir(ListFile()).removeRecursively());
+    Associate("/old/place/zorvel-pack");
+    const QByteArray entry = ReadAll(DesktopFile());
+    const QByteArray package = ReadAll(PackageFile());
+    ASSERT_TRUE(QFile::remove(ListFile()));
+    ASSERT_TRUE(QDir().mkpath(ListFile()));
+    EXPECT_FALSE(::Associate(GetParam(), kExe, &error));
+    EXPECT_EQ(ReadAll(DesktopFile()), entry) << "the earlier entry is back";
+    EXPECT_EQ(ReadAll(PackageFile()), package);
+    EXPECT_TRUE(QFile::exists(UserAppIconFile(Info.IconIndex))) << "it was there before";
+}
+
+// When everything is written and only the rebuild of the database fails,
+// the change stays made, shows as such, and the reason says what happened.
+TEST_P(FileAssociations, AFailedDatabaseUpdateIsReportedAsThat)
+{
+    TToolsFirst failing(FailingTool(Sandbox, "update-mime-database", "the disk is full"));
+
+    QString error;
+    EXPECT_FALSE(::Associate(GetParam(), kExe, &error));
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8("文件关联已写入, 但未能更新文件类型数据库"))) << error.toStdString();
+    EXPECT_TRUE(error.contains("(*" + Info.Extension + ")")) << error.toStdString();
+    EXPECT_TRUE(error.contains("update-mime-database")) << error.toStdString();
+    EXPECT_TRUE(error.contains("the disk is full")) << error.toStdString();
+    EXPECT_TRUE(IsAssociated(GetParam(), kExe));
+    EXPECT_TRUE(QFile::exists(DesktopFile()));
+    EXPECT_TRUE(QFile::exists(PackageFile()));
+    EXPECT_EQ(Defaults(), QStringList{Info.DesktopId});
+
+    EXPECT_FALSE(Unassociate(GetParam(), &error));
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8("文件关联已删除, 但未能更新文件类型数据库"))) << error.toStdString();
+    EXPECT_FALSE(IsAssociated(GetParam(), kExe));
+    EXPECT_FALSE(QFile::exists(DesktopFile()));
+    EXPECT_FALSE(QFile::exists(PackageFile()));
+    EXPECT_TRUE(Defaults().isEmpty());
 }
 
 // A list kept elsewhere and linked in (as dotfile managers do) stays a

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -71,6 +72,36 @@ inline TToolResult RunTool(const QString& program, const QStringList& arguments)
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromLocal8Bit(p.readAllStandardOutput())};
+}
+
+// Puts a folder of tools first on PATH for the life of the object.
+class TToolsFirst
+{
+public:
+    explicit TToolsFirst(const QString& folder) : FPath(qgetenv("PATH"))
+    {
+        qputenv("PATH", QFile::encodeName(folder) + ":" + FPath);
+    }
+    ~TToolsFirst() { qputenv("PATH", FPath); }
+    TToolsFirst(const TToolsFirst&) = delete;
+    TToolsFirst& operator=(const TToolsFirst&) = delete;
+
+private:
+    QByteArray FPath;
+};
+
+// A folder of the sandbox holding a tool `name` that prints `message` as
+// its error and fails.
+inline QString FailingTool(const TXdgSandbox& sandbox, const char* name, const char* message)
+{
+    const QString folder = sandbox.Dir.filePath(QStringLiteral("failing-tools"));
+    QDir().mkpath(folder);
+    QFile f(folder + QLatin1Char('/') + QLatin1String(name));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QByteArray("#!/bin/sh\necho '") + message + "' >&2\nexit 1\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder;
 }
 
 inline bool HaveTool(const char* name) { return !QStandardPaths::findExecutable(QLatin1String(name)).isEmpty(); }

@@ -36,14 +36,23 @@ TEST(FrameIndexAt, HugeCyclesAreFormedIn64Bits)
     EXPECT_EQ(FrameIndexAt(100, 0, 0, 6), 0);
 }
 
-TEST(IsLastFrame, FromTheSecondToLastFrameOn)
+TEST(HasPlayedThrough, OnceEveryFrameHasShownItsFullTime)
 {
-    EXPECT_FALSE(IsLastFrame(7, 10));
-    EXPECT_TRUE(IsLastFrame(8, 10));
-    EXPECT_TRUE(IsLastFrame(9, 10));
-    EXPECT_TRUE(IsLastFrame(0, 1));
-    EXPECT_TRUE(IsLastFrame(0, 2));
-    EXPECT_FALSE(IsLastFrame(0, 3));
+    // Three frames of 80 ms: through at 240 ms, when frame 2 has shown for
+    // its whole 80 ms, and not a millisecond before.
+    EXPECT_FALSE(HasPlayedThrough(1000 + 239, 1000, 80, 3));
+    EXPECT_TRUE(HasPlayedThrough(1000 + 240, 1000, 80, 3));
+    EXPECT_EQ(FrameIndexAt(1000 + 239, 1000, 80, 3), 2);
+    EXPECT_EQ(PassLength(80, 3), 240u);
+    // Across the wrap of the tick count, and for passes past 32 bits.
+    const uint32_t start = 0xFFFFFFFFu - 99;
+    EXPECT_FALSE(HasPlayedThrough(139u, start, 80, 3));
+    EXPECT_TRUE(HasPlayedThrough(140u, start, 80, 3));
+    EXPECT_EQ(PassLength(240, 20000000), 4800000000u);
+    EXPECT_FALSE(HasPlayedThrough(0xFFFFFFFFu, 0, 240, 20000000));
+    // Without frames there is nothing to wait for.
+    EXPECT_EQ(PassLength(80, 0), 0u);
+    EXPECT_TRUE(HasPlayedThrough(1000, 1000, 80, 0));
 }
 
 } // namespace

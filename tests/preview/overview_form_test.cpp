@@ -341,37 +341,211 @@ TEST_F(OverviewFormTest, AReloadAskedForDuringAReloadIsRefusedAndTheListsDoNotMi
     EXPECT_TRUE(form->Runing);
 }
 
-TEST_F(OverviewFormTest, DeathThenCorpseThenStandAcrossTheClockWrap)
+// What the paint area shows: the state and the frame of its facing.
+struct TShown
+{
+    TUnitState State;
+    int Frame;
+    bool operator==(const TShown& o) const { return State == o.State && Frame == o.Frame; }
+};
+std::ostream& operator<<(std::ostream& os, const TShown& s)
+{
+    const char* const names[kUnitStateCount] = {"stand", "move", "attack", "death", "corpse"};
+    return os << names[s.State] << ' ' << s.Frame;
+}
+std::vector<TShown> Frames(TUnitState s, std::initializer_list<int> frames)
+{
+    std::vector<TShown> out;
+    for (int f : frames)
+        out.push_back({s, f});
+    return out;
+}
+std::vector<TShown> operator+(std::vector<TShown> a, const std::vector<TShown>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The frame timer of a window on the test's clock, ticking as Qt's timers
+// do: one interval after it was last started and every interval after
+// that. A precise timer's tick may come a few milliseconds late, without
+// moving the ticks after it; a coarse one may stretch every interval by up
+// to 5 %, and does so here. Each tick is the timer's own signal, so the
+// window runs what the real timer runs. After every tick, and after every
+// command through Record(), the driver notes what the paint area shows.
+class TTickDriver
+{
+public:
+    TTickDriver(TOverviewForm& form, uint32_t& now) : FForm(form), FNow(now) {}
+
+    // Runs the ticks due up to `ms` after the clock's present time; the
+    // clock then stands at that time, or at the last tick when it came
+    // later.
+    void RunFor(uint32_t ms)
+    {
+        const uint32_t end = FNow + ms;
+        for (;;) {
+            Sync();
+            if (!FForm.Timer1->isActive())
+                break;
+            const uint32_t due = FStart + uint32_t(FTicks + 1) * Step();
+            // The differences wrap like the tick count.
+            if (int32_t(due - end) > 0)
+                break;
+            FNow = due + (FForm.Timer1->timerType() == Qt::PreciseTimer ? kLate[FTicks % 5] : 0);
+            ++FTicks;
+            QMetaObject::invokeMethod(FForm.Timer1, "timeout");
+            Record();
+        }
+        if (int32_t(end - FNow) > 0)
+            FNow = end;
+    }
+
+    // Notes the picture the paint area holds now.
+    void Record()
+    {
+        Sync();
+        const QRgb c = FForm.PaintBox1->Picture().pixel(201, 200);
+        for (int s = 0; s < kUnitStateCount; ++s) {
+            const int n = FForm.BmpLists[size_t(s)].TrendSize();
+            // Facing teTop is block 4: the file's frames 4n .. 5n - 1.
+            for (int f = 0; f < n; ++f)
+                if (c == PaletteRgb(FrameIndexOf(s, 4 * n + f))) {
+                    Shown.push_back({TUnitState(s), f});
+                    return;
+                }
+        }
+        Shown.push_back({usStand, -1});
+    }
+
+    // What was shown from entry `from` of the record on.
+    std::vector<TShown> ShownFrom(size_t from) const
+    {
+        return std::vector<TShown>(Shown.begin() + ptrdiff_t(std::min(from, Shown.size())), Shown.end());
+    }
+
+    std::vector<TShown> Shown;
+
+private:
+    static constexpr uint32_t kLate[5] = {0, 3, 9, 1, 5};
+
+    uint32_t Step() const
+    {
+        const uint32_t t = uint32_t(FForm.Timer1->interval());
+        return FForm.Timer1->timerType() == Qt::PreciseTimer ? t : t + t / 20;
+    }
+    // A timer started anew counts its ticks from then.
+    void Sync()
+    {
+        if (FForm.FrameTimerStart != FStart || !FSynced) {
+            FStart = FForm.FrameTimerStart;
+            FTicks = 0;
+            FSynced = true;
+        }
+    }
+
+    TOverviewForm& FForm;
+    uint32_t& FNow;
+    uint32_t FStart = 0;
+    int FTicks = 0;
+    bool FSynced = false;
+};
+
+TEST_F(OverviewFormTest, TheTimersAreKeptToTheMillisecond)
+{
+    TOverviewForm form;
+    EXPECT_EQ(form.Timer1->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(form.MoveTimer->timerType(), Qt::PreciseTimer);
+}
+
+// Under the timer's ticks every frame of the death and of the corpse shows
+// for its interval, in turn, and each state starts at its frame 0; the
+// clock wraps past 2^32 on the way.
+TEST_F(OverviewFormTest, ADeathShowsEachOfItsFramesThenTheCorpseThenStands)
 {
     auto form = MakeForm({2, 2, 2, 3, 4});
-    FNow = 0xFFFFFFFFu - 99;
+    FNow = 0xFFFFFFFFu - 450;
+    TTickDriver ticks(*form, FNow);
     form->actReload->trigger();
+    ASSERT_TRUE(FMessages.isEmpty()) << FMessages.join("|").toStdString();
+    ticks.Record();
+    ticks.RunFor(80 * 3 + 37); // the key comes between two ticks
+    EXPECT_EQ(ticks.Shown, Frames(usStand, {0, 1, 0, 1}));
+
+    const size_t from = ticks.Shown.size();
     form->actUnitDeath->trigger();
-    EXPECT_EQ(form->CurState, usDeath);
-    const uint32_t t0 = FNow;
-    const struct
-    {
-        uint32_t At; // ms after the death key
-        TUnitState Painted;
-        int Frame; // of the facing
-        TUnitState After;
-    } ticks[] = {
-        {0, usDeath, 0, usDeath},    {79, usDeath, 0, usDeath},
-        {80, usDeath, 1, usAshes},   // n = 3: frame 1 ends the death
-        {80, usAshes, 0, usAshes},   // the corpse starts at frame 0
-        {160, usAshes, 1, usAshes},  {240, usAshes, 2, usStand}, // n = 4: frame 2 ends it
-        {240, usStand, 0, usStand},  {400, usStand, 0, usStand}, // stand loops: 2 frames of 80
-        {480, usStand, 1, usStand},
-    };
-    for (const auto& t : ticks) {
-        FNow = t0 + t.At; // wraps past 2^32 on the way
-        form->PaintFrame();
-        // Facing teTop is block 4, the file's frames 4n .. 5n - 1; the
-        // pixel lies inside the frame, right of its left column.
-        const int n = form->BmpLists[t.Painted].TrendSize();
-        EXPECT_EQ(PixelAt(*form, 201, 200), PaletteRgb(FrameIndexOf(t.Painted, 4 * n + t.Frame))) << t.At;
-        EXPECT_EQ(form->CurState, t.After) << t.At;
-    }
+    ticks.Record();
+    ticks.RunFor(80 * 10);
+    EXPECT_EQ(ticks.ShownFrom(from), Frames(usDeath, {0, 1, 2}) + Frames(usAshes, {0, 1, 2, 3}) +
+                                         Frames(usStand, {0, 1, 0, 1}));
+    EXPECT_EQ(form->CurState, usStand);
+
+    // Once more, the key in the same millisecond as a tick.
+    const size_t again = ticks.Shown.size();
+    form->actUnitDeath->trigger();
+    ticks.Record();
+    ticks.RunFor(80 * 8);
+    EXPECT_EQ(ticks.ShownFrom(again),
+              Frames(usDeath, {0, 1, 2}) + Frames(usAshes, {0, 1, 2, 3}) + Frames(usStand, {0, 1}));
+}
+
+TEST_F(OverviewFormTest, ADeathOfOneFrameShowsItForItsInterval)
+{
+    auto form = MakeForm({2, 2, 2, 1, 1});
+    TTickDriver ticks(*form, FNow);
+    form->actReload->trigger();
+    ticks.RunFor(100);
+    const size_t from = ticks.Shown.size();
+    form->actUnitDeath->trigger();
+    ticks.Record();
+    ticks.RunFor(80 * 4);
+    EXPECT_EQ(ticks.ShownFrom(from), Frames(usDeath, {0}) + Frames(usAshes, {0}) + Frames(usStand, {0, 1, 0}));
+}
+
+// Five minutes of slow play: no frame is skipped or shown twice, a death in
+// the middle included.
+TEST_F(OverviewFormTest, ALongSlowRunShowsEveryFrameInTurn)
+{
+    auto form = MakeForm({6, 2, 2, 3, 4});
+    form->CheckBox1->click();
+    ASSERT_EQ(form->Timer1->interval(), 240);
+    TTickDriver ticks(*form, FNow);
+    form->actReload->trigger();
+    ticks.Record();
+    ticks.RunFor(150000);
+    form->actUnitDeath->trigger();
+    ticks.Record();
+    ticks.RunFor(150000);
+
+    std::vector<TShown> want;
+    // The first picture and a tick every 240 ms.
+    for (int i = 0; i < 1 + 625; ++i)
+        want.push_back({usStand, i % 6});
+    want = want + Frames(usDeath, {0, 1, 2}) + Frames(usAshes, {0, 1, 2, 3});
+    for (int i = 0; i < 1 + 625 - 7; ++i)
+        want.push_back({usStand, i % 6});
+    ASSERT_EQ(ticks.Shown.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        ASSERT_EQ(ticks.Shown[i], want[i]) << "paint " << i;
+}
+
+// The frame on screen stays when the speed changes, and the ones after it
+// follow at the new pace.
+TEST_F(OverviewFormTest, ChangingTheSpeedKeepsTheFrameOnScreen)
+{
+    auto form = MakeForm({6, 2, 2, 3, 4});
+    TTickDriver ticks(*form, FNow);
+    form->actReload->trigger();
+    ticks.Record();
+    ticks.RunFor(80 * 2 + 50);
+    form->CheckBox1->click();
+    ticks.Record();
+    ticks.RunFor(240 * 4);
+    form->CheckBox1->click();
+    ticks.Record();
+    ticks.RunFor(80 * 2);
+    EXPECT_EQ(ticks.Shown, Frames(usStand, {0, 1, 2, 2, 3, 4, 5, 0, 0, 1, 2}));
+    EXPECT_EQ(form->Timer1->interval(), 80);
 }
 
 TEST_F(OverviewFormTest, ALeftClickTurnsAndAttacks)
@@ -472,8 +646,11 @@ TEST_F(OverviewFormTest, AfterAFailedLoadPaintingStaysInsideTheFrames)
     EXPECT_EQ(form->BmpLists[usDeath].Count(), 0);
     EXPECT_EQ(form->BmpLists[usDeath].TrendSize(), 3);
     for (TUnitState s : {usDeath, usAshes}) {
+        // Entered as a command enters it, with its clock started; 170 ms
+        // is within the first pass of either.
         form->CurState = s;
         form->CurTrend = teTopRight;
+        form->Interval = FNow;
         FNow += 170;
         form->PaintFrame();
         EXPECT_EQ(PixelAt(*form, 200, 200), ColorToRgb(int(form->bgColor))) << "background only";
@@ -502,6 +679,43 @@ TEST_F(OverviewFormTest, ASpriteTooLargeIsRefusedByNameAndNothingIsCleared)
         << FMessages[0].toStdString();
     EXPECT_EQ(form->BmpLists[usStand].Count(), 16) << "refused before the lists were emptied";
     EXPECT_EQ(form->BmpLists[usAshes].Count(), 32);
+}
+
+// Whichever of the five files is damaged, and however, the message names
+// it; the file-type text still comes first.
+TEST_F(OverviewFormTest, ADamagedFileOfTheUnitIsNamed)
+{
+    const struct
+    {
+        TUnitState State;
+        const char* Name;
+        std::function<QByteArray(const QByteArray&)> Damage;
+    } cases[] = {
+        {usAttack, "attack cut in its header.slp", [](const QByteArray& b) { return b.left(20); }},
+        {usDeath, "death cut in its frames.slp", [](const QByteArray& b) { return b.left(b.size() - 3); }},
+        {usStand, "stand of no sprite.slp", [](const QByteArray& b) { return QByteArray(b.size(), 'x'); }},
+        {usAshes, "corpse without frames.slp", [](const QByteArray& b) { return b.left(32); }},
+    };
+    for (const auto& c : cases) {
+        FMessages.clear();
+        auto form = MakeForm();
+        const QString path = WriteState(c.State, 2, QString::fromUtf8(c.Name));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray damaged = c.Damage(f.readAll());
+            f.close();
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(damaged);
+        }
+        form->LabeledEdits[c.State]->setText(path);
+        form->actReload->trigger();
+        ASSERT_EQ(FMessages.size(), 1) << c.Name;
+        EXPECT_TRUE(FMessages[0].startsWith(QString::fromUtf8("不正确的文件类型.或文件已损坏."))) << c.Name;
+        EXPECT_TRUE(FMessages[0].endsWith(QStringLiteral("\r\n\r\n(") + path + QLatin1Char(')')))
+            << FMessages[0].toStdString();
+        EXPECT_FALSE(form->Runing);
+    }
 }
 
 TEST_F(OverviewFormTest, ChoosingABackgroundWhilePlayingSaysAReloadIsNeeded)

@@ -170,4 +170,16 @@ TEST(CheckUnitFilesShowable, ARefusedFileNamesItselfBeforeAnythingIsDecoded)
     EXPECT_TRUE(e3.contains(names[3] + QString::fromUtf8(": 该单位到此文件为止的位图需要"))) << e3.toStdString();
 }
 
+TEST(NamingUnitFile, AddsTheFileOnceAndReportsMemoryByIt)
+{
+    const QString name = QStringLiteral("/units/archer attack.slp");
+    EXPECT_EQ(ErrorOf([&] { NamingUnitFile(name, [] { RaiseError(QStringLiteral("Stream read error")); }); }),
+              QStringLiteral("Stream read error\r\n\r\n(/units/archer attack.slp)"));
+    const QString already = QStringLiteral("Cannot open file \"/units/archer attack.slp\". No such file");
+    EXPECT_EQ(ErrorOf([&] { NamingUnitFile(name, [&] { RaiseError(already); }); }), already);
+    EXPECT_EQ(ErrorOf([&] { NamingUnitFile(name, [] { throw std::bad_alloc(); }); }),
+              QString::fromUtf8("内存不足.\r\n\r\n(/units/archer attack.slp)"));
+    EXPECT_EQ(ErrorOf([&] { NamingUnitFile(name, [] {}); }), QString());
+}
+
 } // namespace

@@ -178,7 +178,7 @@ protected:
     {
         ASSERT_TRUE(Dir.isValid());
         SetExeDirOverride(Dir.path());
-        QApplication::setApplicationDisplayName(QStringLiteral("SLP Editor 1.0"));
+        SetAppTitle(QStringLiteral("SLP Editor 1.0"));
         CreateSLPWindowOptions();
         SetMessageBoxHandler([this](const TMessageBoxRequest& r) {
             Boxes.push_back(r);
@@ -852,6 +852,7 @@ TEST_F(AdjustFormTest, TheTimerRunsThroughAllFramesAndWraps)
     Form->listbox->item(1)->setSelected(true);
     Form->actRenderNow->trigger();
     EXPECT_TRUE(Form->Timer1->isActive());
+    EXPECT_EQ(Form->Timer1->timerType(), Qt::PreciseTimer) << "each frame shows for its interval, to the ms";
     EXPECT_TRUE(Form->actRenderNow->isChecked());
 
     Form->Timer1Timer();

@@ -12,12 +12,13 @@
 #include "tests/grab_path.h"
 #include "formats/language.h"
 #include "ui/about_form.h"
+#include "ui/dialogs.h"
 
 namespace {
 
 TEST(AboutForm, TextNamesTheRunningToolAndEndsWithLanguageText9)
 {
-    QApplication::setApplicationDisplayName("SLP Editor 1.0");
+    SetAppTitle("SLP Editor 1.0");
     TAboutForm form;
     const QStringList lines = form.Memo1->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 7);
@@ -46,7 +47,7 @@ TEST(AboutForm, LanguageLine9IsAdded)
     f.write("\xE6\xAC\xA2\xE8\xBF\x8E\xE4\xBD\xBF\xE7\x94\xA8\r\n"); // "欢迎使用"
     f.close();
     InitLanguage(dir.path());
-    QApplication::setApplicationDisplayName("DRS Editor 1.0");
+    SetAppTitle("DRS Editor 1.0");
     TAboutForm form;
     const QStringList lines = form.Memo1->toPlainText().split('\n');
     FreeLanguage();
@@ -64,7 +65,7 @@ TEST(AboutForm, LanguageLine9IsAdded)
 // shows every line without scrolling, also when language text 9 is long.
 TEST(AboutForm, KeepsItsDesignSizeAndShowsTheWholeText)
 {
-    QApplication::setApplicationDisplayName("Animation Preview 1.0");
+    SetAppTitle("Animation Preview 1.0");
     struct
     {
         const char* Name;

@@ -23,7 +23,7 @@ TEST(ErrorGuard, AddsFullStopOnlyAfterCharactersAboveTheDot)
 
 TEST(ErrorGuard, ShowsErrorsWithTitleAndStopIconAndSwallowsAbort)
 {
-    QApplication::setApplicationDisplayName("SLP Editor 1.0");
+    SetAppTitle("SLP Editor 1.0");
     TBoxRecorder boxes;
     Guard([] { RaiseError(QString::fromUtf8("不正确的文件类型")); });
     Guard([] { throw std::runtime_error("Stream read error"); });
