@@ -284,8 +284,11 @@ bool TMiniBassPlayer::OpenMem()
                             : -1;
         if (need < 0) {
             ok = false;
-        } else if (need == 0) {
-            channel->Pcm.assign(wav, wav + wavLen);
+        } else if (need == 0 || wavLen == 0) {
+            // Nothing to convert in an empty data chunk: the sound is
+            // empty whatever its format.
+            if (wavLen > 0)
+                channel->Pcm.assign(wav, wav + wavLen);
         } else if (uint64_t(wavLen) * uint64_t(std::max(cvt.len_mult, 1)) > uint64_t(INT_MAX)) {
             ok = false;
         } else {

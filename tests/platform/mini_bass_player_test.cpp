@@ -141,6 +141,26 @@ TEST_F(MiniBassPlayer, DamagedOrEmptyDataOpensNothing)
     EXPECT_FALSE(player->Open(static_cast<const TDrsStore*>(nullptr), 0, 0));
 }
 
+// A data chunk without samples in a format that needs converting (8-bit
+// PCM) opens as a sound of no length, like one that needs none (16-bit),
+// and copies nothing from nowhere; so does a 24-bit file whose empty data
+// chunk is followed by stray bytes.
+TEST_F(MiniBassPlayer, AnEmptyDataChunkThatNeedsConvertingOpensEmpty)
+{
+    const QByteArray strayAfterEmpty = QByteArray::fromBase64(
+        "UklGRlABAABXQVZFZm10IBAAAAABAAEAESsAADOBAAADABgAZGF0YQAAAAAAAAAAAgMBAgMBAgMBAgMBAgMBAgMBAgMBAgMBAgMBKwAAAjM=");
+    for (const int bits : {8, 16}) {
+        QByteArray empty = wav_test::Pcm(bits, 1, 8000, 0);
+        SCOPED_TRACE(bits);
+        EXPECT_TRUE(OpenEntry(empty));
+        EXPECT_EQ(player->GetLength(), 0u);
+    }
+    EXPECT_TRUE(OpenEntry(strayAfterEmpty));
+    EXPECT_EQ(player->GetLength(), 0u);
+    player->Play();
+    player->Stop();
+}
+
 TEST_F(MiniBassPlayer, BytesOutsideTheStreamRaiseTheReadError)
 {
     ASSERT_TRUE(OpenEntry(wav_test::Pcm(16, 1, 8000, 100)));
