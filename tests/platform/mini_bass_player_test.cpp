@@ -161,6 +161,20 @@ TEST_F(MiniBassPlayer, AnEmptyDataChunkThatNeedsConvertingOpensEmpty)
     player->Stop();
 }
 
+// A data chunk that claims more than the file holds plays what it holds;
+// bytes of WAVE data without the RIFF header are no sound. Neither may
+// make the player size anything from the claims.
+TEST_F(MiniBassPlayer, ClaimsPastTheFileCostNothing)
+{
+    QByteArray longClaim = wav_test::Pcm(16, 1, 8000, 10);
+    longClaim.replace(40, 4, QByteArray("\xF0\xFF\xFF\x7F", 4));
+    EXPECT_TRUE(OpenEntry(longClaim));
+    EXPECT_EQ(player->GetLength(), 20u);
+    const QByteArray noRiff = QByteArray::fromBase64("V0FWRWZtdCAQAAAAAQABABErAAA2gQAAAwAYAGRhdGHiDSCQFA==");
+    EXPECT_FALSE(OpenEntry(noRiff));
+    EXPECT_FALSE(OpenEntry(wav_test::Pcm(16, 1, 8000, 10).mid(8)));
+}
+
 TEST_F(MiniBassPlayer, BytesOutsideTheStreamRaiseTheReadError)
 {
     ASSERT_TRUE(OpenEntry(wav_test::Pcm(16, 1, 8000, 100)));
