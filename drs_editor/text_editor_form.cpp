@@ -10,6 +10,7 @@
 #include "drs_editor/editor_tool_bar.h"
 #include "formats/errors.h"
 #include "formats/language.h"
+#include "formats/read_file.h"
 #include "formats/save_file.h"
 #include "formats/text_file.h"
 #include "ui/error_guard.h"
@@ -78,13 +79,15 @@ void TTextEditorForm::atOpenExecute()
         return;
     const QString name = OpenDialog1.FileName;
     QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
-        RaiseError(FileOpenErrorText(name, f.errorString()));
+    OpenFileToRead(f);
     const QByteArray bytes = f.read(kMaxTextFileSize + 1);
     if (f.error() != QFileDevice::NoError)
         RaiseError(FileOpenErrorText(name, f.errorString()));
     if (bytes.size() > kMaxTextFileSize)
         RaiseError(FileOpenErrorText(name, TextFileTooLargeText(kMaxTextFileSize)));
+    // Every line is a list entry and a block of the editor's own, so the
+    // line reader's limit holds here too.
+    CheckTextLineCount(bytes, name);
     TStoredText loaded = DecodeStoredText(bytes);
     Memo1->setPlainText(loaded.Text());
     LastFile = loaded;

@@ -10,6 +10,7 @@
 
 #include "formats/bmp_file.h"
 #include "formats/errors.h"
+#include "formats/read_file.h"
 
 namespace {
 
@@ -113,7 +114,9 @@ QImage LoadBmpAnyDepth(const QString& fileName)
     QImage img;
     {
         const TAllocationLimit limit(int(kMaxBmpPixels * 4 / (1024 * 1024)) + 1);
-        QImageReader reader(fileName, "bmp");
+        QFile file(fileName);
+        OpenFileToRead(file);
+        QImageReader reader(&file, "bmp");
         reader.setAutoDetectImageFormat(false);
         img = reader.read();
         if (img.isNull())

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "formats/language.h"
+#include "formats/read_file.h"
 #include "formats/save_file.h"
 #include "formats/stream_io.h"
 
@@ -20,34 +21,25 @@ constexpr uint32_t kCoreHeaderSize = 12;
 // largest known header (124 bytes).
 constexpr uint32_t kMinInfoHeaderSize = 16;
 constexpr uint32_t kMaxInfoHeaderSize = 4096;
-// Files larger than this are refused unread: no picture within the pixel
-// limit needs more.
-constexpr qint64 kMaxBmpFileSize = 1LL << 30;
-
 [[noreturn]] void Damaged(const QString& why) { RaiseError(BmpNotValidText(why)); }
 
 int32_t GetLE32s(const uint8_t* p) { return int32_t(GetLE32(p)); }
 
 qint64 RowStride(qint64 width) { return (width + 3) & ~qint64(3); }
 
-QString OpenErrorText(const QString& fileName, const QString& why)
+// The bytes an 8-bit picture's pixel data can take, counted from its
+// offset: all rows of an uncompressed one; for RLE8 two bytes a pixel (a
+// run of one, or an absolute run of three padded to six bytes), and per row
+// an end of line and one absolute run that overshoots the row's end, then
+// the end of the bitmap. Bytes a file holds past that are no part of its
+// picture and are not read.
+qint64 PixelBytesNeeded(const TBmpInfo& info)
 {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, why);
-}
-
-// Reads a whole file, refusing anything larger than a bitmap can be.
-QByteArray ReadWholeFile(const QString& fileName, qint64 limit)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        RaiseError(OpenErrorText(fileName, f.errorString()));
-    const qint64 size = f.size();
-    if (size > limit)
-        Damaged(GetLangText(307, QString::fromUtf8("文件大于任何受支持的位图")));
-    QByteArray data = f.read(size);
-    if (data.size() != size)
-        RaiseError(SStreamReadError);
-    return data;
+    const qint64 w = info.Width;
+    const qint64 h = info.Height;
+    if (info.Compression == kBmpRle8)
+        return 2 * w * h + (2 + 258) * h + 2;
+    return RowStride(w) * h;
 }
 
 // Decodes RLE8 data into the picture. The picture starts as index 0, which
@@ -201,8 +193,7 @@ TBmpInfo ReadBmpInfo(const QByteArray& data, qint64 fileSize)
 TBmpInfo ReadBmpInfoFromFile(const QString& fileName)
 {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        RaiseError(OpenErrorText(fileName, f.errorString()));
+    OpenFileToRead(f);
     const QByteArray head = f.read(kFileHeaderSize + kMaxInfoHeaderSize);
     return ReadBmpInfo(head, f.size());
 }
@@ -248,7 +239,26 @@ QImage DecodeBmp8(const QByteArray& data)
 
 QImage LoadBmp8(const QString& fileName)
 {
-    return DecodeBmp8(ReadWholeFile(fileName, kMaxBmpFileSize));
+    QFile f(fileName);
+    OpenFileToRead(f);
+    // The headers first, then only the bytes that the picture they describe
+    // can use: a small picture at the start of a huge file costs its own size.
+    QByteArray data = f.read(kFileHeaderSize + kMaxInfoHeaderSize);
+    if (f.error() != QFileDevice::NoError)
+        RaiseError(SStreamReadError);
+    const qint64 size = f.size();
+    const TBmpInfo info = ReadBmpInfo(data, size);
+    if (info.BitCount != 8)
+        throw EBmpNot8Bit(info.BitCount);
+    const qint64 wanted = std::min(size, qint64(info.PixelOffset) + PixelBytesNeeded(info));
+    if (wanted > data.size()) {
+        if (!f.seek(data.size()))
+            RaiseError(SStreamReadError);
+        data += ReadBytes(f, wanted - data.size());
+    } else {
+        data.truncate(wanted);
+    }
+    return DecodeBmp8(data);
 }
 
 QByteArray EncodeBmp8(const QImage& img)

@@ -8,6 +8,7 @@
 
 #include "formats/errors.h"
 #include "formats/language.h"
+#include "formats/read_file.h"
 #include "formats/save_file.h"
 #include "formats/text_file.h"
 #include "formats/text_utils.h"
@@ -38,8 +39,7 @@ void OpenEntrySource(QFile& file)
     const QFileInfo fi(file.fileName());
     if (fi.exists() && !fi.isFile())
         RaiseError(FileOpenErrorText(fi.absoluteFilePath(), NotPlainFileText()));
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseError(FileOpenErrorText(fi.absoluteFilePath(), file.errorString()));
+    OpenFileToRead(file);
 }
 
 QString TooLargeText(const QString& fileName)

@@ -10,6 +10,7 @@
 
 #include "formats/errors.h"
 #include "formats/language.h"
+#include "formats/read_file.h"
 #include "formats/save_file.h"
 #include "formats/stream_io.h"
 
@@ -44,6 +45,24 @@ constexpr int kTypeWidth = 12;
 // The largest offset, size or file length the format's signed 32-bit fields hold.
 constexpr int64_t kFormatLimit = INT32_MAX;
 
+// Entries of all tables together, and tables, that an archive may list.
+// Real archives hold a few thousand entries in a handful of tables; each
+// entry and table costs a record in memory, so a file of nothing but empty
+// entries or tables would take several times its size.
+constexpr uint64_t kMaxArchiveEntries = uint64_t(1) << 20;
+constexpr int64_t kMaxArchiveTables = 65536;
+
+QString TooManyEntriesText()
+{
+    return GetLangText(424, QString::fromUtf8("档案列出的条目或表超过 %1 个,没有真实的档案有这么多,文件可能已损坏."))
+        .arg(kMaxArchiveEntries);
+}
+
+QString TooLargeArchiveText()
+{
+    return GetLangText(423, QString::fromUtf8("文件大于 2 GB,超出了 DRS 档案 32 位偏移所能描述的范围,不能作为档案打开."));
+}
+
 // A field matches when its bytes up to the first zero byte (or all of them)
 // are exactly the text; what follows the first zero byte is not looked at.
 bool FieldIs(const uint8_t* field, int width, const char* text)
@@ -65,6 +84,36 @@ void CopyStrToCharArray(uint8_t* field, int width, const char* text)
 }
 
 int32_t GetI32(const uint8_t* p) { return int32_t(GetLE32(p)); }
+
+// Refuses a file that lists more tables or entries than an archive may
+// have, from its table list alone, before the file is copied anywhere.
+// What does not fit the file is left to the reader, which names the damage.
+void CheckListedCounts(QIODevice& S, const QByteArray& head)
+{
+    const auto* h = reinterpret_cast<const uint8_t*>(head.constData());
+    if (head.size() < kSwbgHeaderSize)
+        return;
+    const THeaderLayout& l = HeaderIs(h, kAoeLayout) ? kAoeLayout : kSwbgLayout;
+    const int64_t size = S.size();
+    const int64_t tables = GetI32(h + l.TableCountAt);
+    if (tables <= 0 || size - l.Size < tables * kDrsRecordSize)
+        return;
+    if (tables > kMaxArchiveTables)
+        RaiseError(TooManyEntriesText());
+    if (!S.seek(l.Size))
+        return;
+    const QByteArray list = S.read(tables * kDrsRecordSize);
+    uint64_t entries = 0;
+    for (qsizetype at = 0; at + kDrsRecordSize <= list.size(); at += kDrsRecordSize) {
+        const auto* p = reinterpret_cast<const uint8_t*>(list.constData()) + at;
+        const int64_t offset = GetI32(p + 4);
+        const int64_t count = GetI32(p + 8);
+        if (count > 0 && offset >= 0 && offset <= size && count * kDrsRecordSize <= size - offset)
+            entries += uint64_t(count);
+    }
+    if (entries > kMaxArchiveEntries && entries * kDrsRecordSize <= uint64_t(size))
+        RaiseError(TooManyEntriesText());
+}
 void PutI32(uint8_t* p, int64_t v) { PutLE32(p, uint32_t(int32_t(v))); }
 
 } // namespace
@@ -255,32 +304,44 @@ QString TDrsFile::GetRealFileExt(const QString& S)
 void TDrsFile::LoadFromFile(const QString& f)
 {
     // Read-only, so a write-protected archive opens; the file is closed again
-    // as soon as its copy is in the store.
+    // as soon as its copy is in the store. A device or FIFO is refused
+    // before anything is read.
     QFile file(f);
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseError(QStringLiteral("Cannot open file \"%1\". %2").arg(QFileInfo(f).absoluteFilePath(), file.errorString()));
+    OpenFileToRead(file);
     LoadFromStream(file);
 }
 
 void TDrsFile::LoadFromStream(QIODevice& S)
 {
     // Everything is read into a fresh archive and swapped in only when the
-    // whole load succeeded, so a bad file leaves the open one as it was.
+    // whole load succeeded, so a bad file leaves the open one as it was; a
+    // store file of a failed load goes with the fresh archive.
     TDrsFile fresh(FEnvironment);
-    const qint64 size = S.isSequential() ? 0 : std::max<qint64>(S.size(), 0);
+    const bool sequential = S.isSequential();
+    const qint64 size = sequential ? 0 : std::max<qint64>(S.size(), 0);
     // The header is looked at before anything is copied: a file of another
     // kind, however large, gives the empty archive at the cost of one read.
-    if (!S.isSequential() && size >= kSwbgHeaderSize && S.seek(0)) {
-        const QByteArray head = S.read(kSwbgHeaderSize);
-        const auto* h = reinterpret_cast<const uint8_t*>(head.constData());
-        if (head.size() == kSwbgHeaderSize && !HeaderIs(h, kAoeLayout) && !HeaderIs(h, kSwbgLayout)) {
-            fresh.FHandle = TDrsStore::Create(FEnvironment, 0);
-            SwapContent(fresh);
-            return;
-        }
+    // A stream without a size shows its first bytes without giving them up.
+    QByteArray head;
+    if (sequential)
+        head = S.peek(kSwbgHeaderSize);
+    else if (size >= kSwbgHeaderSize && S.seek(0))
+        head = S.read(kSwbgHeaderSize);
+    const auto* h = reinterpret_cast<const uint8_t*>(head.constData());
+    if (head.size() == kSwbgHeaderSize && !HeaderIs(h, kAoeLayout) && !HeaderIs(h, kSwbgLayout)) {
+        fresh.FHandle = TDrsStore::Create(FEnvironment, 0);
+        SwapContent(fresh);
+        return;
     }
+    // No offset of the format reaches past 2 GiB, so an archive never holds
+    // more; a larger file or an endless stream is refused before (or as
+    // soon as) it passes that.
+    if (size > kFormatLimit)
+        RaiseError(TooLargeArchiveText());
+    if (!sequential)
+        CheckListedCounts(S, head);
     fresh.FHandle = TDrsStore::Create(FEnvironment, uint64_t(size));
-    fresh.FHandle->AddData(S);
+    fresh.FHandle->AddData(S, uint64_t(kFormatLimit), TooLargeArchiveText());
     fresh.ReadIndex();
     SwapContent(fresh);
 }
@@ -320,6 +381,8 @@ void TDrsFile::ReadIndex()
     const uint64_t listsAt = uint64_t(layout->Size);
     if (uint64_t(tableCount) * kDrsRecordSize > len - listsAt)
         RaiseError(GetLangText(320, QString::fromUtf8("DRS 文件已损坏: 表格列表超出了文件的末尾.")));
+    if (tableCount > kMaxArchiveTables)
+        RaiseError(TooManyEntriesText());
     const QByteArray headers = store.ReadData(listsAt, uint64_t(tableCount) * kDrsRecordSize);
     std::vector<TAOK_TableHeader> hds(static_cast<size_t>(tableCount));
     uint64_t totalEntries = 0;
@@ -339,6 +402,8 @@ void TDrsFile::ReadIndex()
         totalEntries += uint64_t(hd.numFiles);
         if (totalEntries * kDrsRecordSize > len || totalEntries > uint64_t(INT32_MAX))
             RaiseError(GetLangText(322, QString::fromUtf8("DRS 文件已损坏: 项目列表中的项目多于文件所能容纳的.")));
+        if (totalEntries > kMaxArchiveEntries)
+            RaiseError(TooManyEntriesText());
     }
 
     for (int64_t i = 0; i < tableCount; ++i) {

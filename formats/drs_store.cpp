@@ -1,5 +1,6 @@
 #include "formats/drs_store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <algorithm>
@@ -124,6 +125,43 @@ bool IsFileInUse(const QString& fileName)
     return inUse;
 }
 
+namespace {
+
+// Removes the file a descriptor holds, while the name still leads to it.
+void UnlinkHeld(int fd, const QByteArray& path)
+{
+    struct stat mine, named;
+    if (::fstat(fd, &mine) == 0 && ::lstat(path.constData(), &named) == 0 && mine.st_dev == named.st_dev &&
+        mine.st_ino == named.st_ino)
+        ::unlink(path.constData());
+}
+
+// The temporary files that no running store holds are what a store of a
+// process that was killed left behind; they are removed whenever a new file
+// store is made, so that they cannot pile up.
+void RemoveStaleTempFiles(const QString& folder, const QString& taken)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("*drs.temp")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        bool number = false;
+        name.left(name.size() - 8).toInt(&number);
+        const QString path = dir.filePath(name);
+        if (!number || path == taken)
+            continue;
+        const QByteArray p = QFile::encodeName(path);
+        const int fd = ::open(p.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            UnlinkHeld(fd, p); // while locked, so no store takes it meanwhile
+        ::close(fd);
+    }
+}
+
+} // namespace
+
 std::unique_ptr<TDrsStore> TDrsStore::Create(const TStoreEnvironment& env, uint64_t firstSize)
 {
     std::unique_ptr<TDrsStore> store(new TDrsStore);
@@ -137,8 +175,14 @@ std::unique_ptr<TDrsStore> TDrsStore::Create(const TStoreEnvironment& env, uint6
         const QString name = TempFileName(env.DataFolder, n);
         const QByteArray path = QFile::encodeName(name);
         // A symbolic link planted under a store's name is never followed,
-        // and the descriptor does not leak into programs we start.
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // and the descriptor does not leak into programs we start. A file
+        // this store made is removed again when it cannot be taken.
+        bool created = true;
+        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) {
+            created = false;
+            fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        }
         if (fd < 0) {
             const int err = errno;
             struct stat st;
@@ -155,6 +199,8 @@ std::unique_ptr<TDrsStore> TDrsStore::Create(const TStoreEnvironment& env, uint6
         // keeps its content.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
+            if (created)
+                UnlinkHeld(fd, path);
             ::close(fd);
             if (err == EWOULDBLOCK || err == EINTR)
                 continue;
@@ -162,11 +208,16 @@ std::unique_ptr<TDrsStore> TDrsStore::Create(const TStoreEnvironment& env, uint6
         }
         if (::ftruncate(fd, 0) != 0) {
             const int err = errno;
+            UnlinkHeld(fd, path);
             ::close(fd);
             RaiseError(CannotCreateFile(name, err));
         }
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         store->FFd = fd;
         store->FFileName = name;
+        RemoveStaleTempFiles(env.DataFolder, name);
         return store;
     }
     RaiseError(CannotCreateFile(TempFileName(env.DataFolder, kMaxTempNumber + 1), EEXIST));
@@ -178,11 +229,7 @@ TDrsStore::~TDrsStore()
         // Delete the file only while the name still leads to the file this
         // store holds, and before the lock goes, so no other store can have
         // taken the name in between.
-        const QByteArray path = QFile::encodeName(FFileName);
-        struct stat mine, named;
-        if (::fstat(FFd, &mine) == 0 && ::lstat(path.constData(), &named) == 0 && mine.st_dev == named.st_dev &&
-            mine.st_ino == named.st_ino)
-            ::unlink(path.constData());
+        UnlinkHeld(FFd, QFile::encodeName(FFileName));
         ::close(FFd);
     }
     std::free(FData);
@@ -194,13 +241,14 @@ void TDrsStore::CheckRange(uint64_t offset, uint64_t n) const
         RaiseError(SStreamReadError);
 }
 
-void TDrsStore::Reserve(uint64_t needed)
+void TDrsStore::Reserve(uint64_t needed, uint64_t cap)
 {
     if (needed <= FCapacity)
         return;
-    // Grow by half again at least, so many small appends stay cheap; fall
-    // back to the exact size when the generous block cannot be had.
-    uint64_t wanted = std::max(needed, FCapacity + FCapacity / 2);
+    // Grow by half again at least, so many small appends stay cheap, but
+    // not past what the block may come to; fall back to the exact size
+    // when the generous block cannot be had.
+    uint64_t wanted = std::max(needed, std::min(cap, FCapacity + FCapacity / 2));
     char* p = static_cast<char*>(std::realloc(FData, size_t(wanted)));
     if (!p) {
         wanted = needed;
@@ -257,7 +305,11 @@ _TOffset TDrsStore::AddData(QIODevice& S, uint64_t maxSize, const QString& tooLa
                     break;
                 want = std::min<uint64_t>(kChunk, uint64_t(known) - done);
             } else if (!IsFileBacked()) {
-                Reserve(start + done + want);
+                // A source of unknown size grows the block no further than
+                // the most it may deliver and one chunk more, at which it is
+                // refused.
+                const uint64_t most = maxSize > UINT64_MAX - start - kChunk ? UINT64_MAX : start + maxSize + kChunk;
+                Reserve(start + done + want, most);
             }
             char* target = IsFileBacked() ? buffer.get() : FData + start + done;
             const qint64 got = ReadFully(S, target, qint64(want));

@@ -87,7 +87,7 @@ public:
 private:
     TDrsStore() = default;
     void CheckRange(uint64_t offset, uint64_t n) const;
-    void Reserve(uint64_t needed);
+    void Reserve(uint64_t needed, uint64_t cap = UINT64_MAX);
     void WriteAt(uint64_t offset, const char* data, uint64_t n);
     uint64_t CopyFileRange(QIODevice& S, uint64_t at, uint64_t n);
 

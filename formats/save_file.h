@@ -4,7 +4,9 @@
 // save leaves the old file as it was. In a folder where the user may not
 // create files, the temporary file cannot be made; the file is then
 // written in place, as a plain write would, so that a file the user may
-// write can always be saved.
+// write can always be saved. Before that write the new file's size is
+// counted and the disk's room for it taken: a disk without room is refused
+// with the old file unchanged.
 
 #include <QByteArray>
 #include <QIODevice>

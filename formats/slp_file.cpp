@@ -20,6 +20,7 @@
 #include "formats/errors.h"
 #include "formats/language.h"
 #include "formats/parallel_work.h"
+#include "formats/read_file.h"
 #include "formats/slp_commands.h"
 #include "formats/slp_decoder.h"
 #include "formats/slp_row_check.h"
@@ -49,6 +50,13 @@ QString FormatErrorText()
 [[noreturn]] void RaiseDamaged(const QString& detail)
 {
     RaiseError(FormatErrorText() + QStringLiteral("\r\n\r\n") + detail);
+}
+
+// Offsets in a sprite are 32-bit: data past them belongs to no frame that
+// a file can describe, and a sprite holding it could never be saved again.
+[[noreturn]] void RaiseTooLarge()
+{
+    RaiseDamaged(GetLangText(422, QString::fromUtf8("文件大于 4 GB,超出了 SLP 文件 32 位偏移所能描述的范围.")));
 }
 
 TFileVersion DetectFlavour(const char* comment)
@@ -115,6 +123,10 @@ constexpr int64_t kBytesPerLoadThread = int64_t(2) << 20;
 // this; smaller ones would cost a system call each for a few bytes, and
 // the file is read whole instead.
 constexpr int64_t kFrameReadBytes = 4096;
+// Bytes no frame uses that reading a sprite whole may take along beside
+// twice those the frames use: a gap of this size costs less than the
+// system calls it saves.
+constexpr int64_t kWholeReadSlack = int64_t(1) << 20;
 
 } // namespace
 
@@ -235,26 +247,27 @@ struct TSlpFile::TSource
 void TSlpFile::LoadFromFile(const QString& f)
 {
     QFile file(f);
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseError(QStringLiteral("Cannot open file \"%1\". %2")
-                       .arg(QDir::toNativeSeparators(QFileInfo(f).absoluteFilePath()), file.errorString()));
-#if defined(__unix__)
-    if (!file.isSequential() && file.handle() >= 0) {
-        Clear();
-        TSource src;
-        src.Size = file.size();
-        src.Fd = file.handle();
-        LoadFromSource(src);
-        return;
-    }
-#endif
+    OpenFileToRead(file);
     LoadFromStream(file);
 }
 
 void TSlpFile::LoadFromStream(QIODevice& s)
 {
     Clear();
-    // The whole stream is read at once and parsed in memory, where every
+#if defined(__unix__)
+    // A file is read a piece at a time straight into the frames, and only
+    // the pieces the frames use.
+    if (auto* file = qobject_cast<QFileDevice*>(&s); file && !s.isSequential() && file->handle() >= 0) {
+        if (file->isWritable() && !file->flush())
+            RaiseError(SStreamWriteError);
+        TSource src;
+        src.Size = file->size();
+        src.Fd = file->handle();
+        LoadFromSource(src);
+        return;
+    }
+#endif
+    // Other streams are read whole and parsed in memory, where every
     // offset is checked against the data; a buffer is parsed in place.
     QByteArray owned;
     const QByteArray* bytes = nullptr;
@@ -268,9 +281,27 @@ void TSlpFile::LoadFromStream(QIODevice& s)
         const QByteArray head = s.peek(kHeaderSize);
         if (head.size() == kHeaderSize)
             ReadHeader(reinterpret_cast<const uint8_t*>(head.constData()));
-        owned = s.readAll();
-        if (!s.isSequential() && owned.size() != s.size())
-            RaiseError(SStreamReadError);
+        if (!s.isSequential()) {
+            if (s.size() > kMaxFileSize)
+                RaiseTooLarge();
+            owned = s.readAll();
+            if (owned.size() != s.size())
+                RaiseError(SStreamReadError);
+        } else {
+            // A stream without a size is read no further than a sprite
+            // can reach.
+            char piece[65536];
+            for (;;) {
+                const qint64 n = s.read(piece, qint64(sizeof piece));
+                if (n < 0)
+                    RaiseError(SStreamReadError);
+                if (n == 0)
+                    break;
+                owned.append(piece, qsizetype(n));
+                if (owned.size() > kMaxFileSize)
+                    RaiseTooLarge();
+            }
+        }
         bytes = &owned;
     }
     TSource src;
@@ -333,6 +364,8 @@ void TSlpFile::LoadFromSource(const TSource& src)
     ReadHeader(src.Get(0, kHeaderSize, headBuf));
     if (FHD.NumFrames < 1)
         return;
+    if (size > kMaxFileSize)
+        RaiseTooLarge();
 
     const int64_t count = FHD.NumFrames;
     if (kHeaderSize + kFrameInfoSize * count > size)
@@ -360,6 +393,8 @@ void TSlpFile::LoadFromSource(const TSource& src)
     // each fit, but together need memory growing with the square of the
     // file's size.
     int64_t blockBytes = 0;
+    // The end of the last byte that a frame accepted so far reads.
+    int64_t usedEnd = kHeaderSize + kFrameInfoSize * count;
     for (int64_t i = 0; i < count && !placeFault; ++i) try {
         const TfFrameInfo fi = info(i);
         const int index = int(i);
@@ -386,6 +421,7 @@ void TSlpFile::LoadFromSource(const TSource& src)
         if (blockBytes > 2 * size)
             RaiseDamaged(GetLangText(301, QString::fromUtf8("帧 %1: 各帧的命令数据将超过数据大小的两倍.")).arg(index));
 
+        usedEnd = std::max({usedEnd, stop, int64_t(fi.OutLine_Table_Offset) + edgeBytes});
         places.push_back({fi, start, stop});
     } catch (...) {
         placeFault = std::current_exception();
@@ -393,14 +429,20 @@ void TSlpFile::LoadFromSource(const TSource& src)
 
     const int n = int(places.size());
     // Where the frames are read from: the file a frame at a time, or, for
-    // small frames, the whole of it read at once.
+    // small frames, at once everything up to the last byte a frame reads
+    // (the frames after a damaged one read nothing). That is done only
+    // when the frames use most of what it holds: bytes that lie between
+    // the frames' tables and blocks, however many, are never read.
     const TSource* from = &src;
     TSource whole;
     std::vector<uint8_t> wholeBytes;
-    if (!src.Bytes && blockBytes < int64_t(n) * kFrameReadBytes) {
-        wholeBytes.resize(size_t(size));
-        src.Read(0, size, wholeBytes.data());
-        whole.Size = size;
+    int64_t usedBytes = kHeaderSize + kFrameInfoSize * count;
+    for (const TPlace& pl : places)
+        usedBytes += (pl.Stop - pl.Start) + int64_t(pl.Info.Height) * 4;
+    if (!src.Bytes && blockBytes < int64_t(n) * kFrameReadBytes && usedEnd <= 2 * usedBytes + kWholeReadSlack) {
+        wholeBytes.resize(size_t(usedEnd));
+        src.Read(0, usedEnd, wholeBytes.data());
+        whole.Size = usedEnd;
         whole.Bytes = wholeBytes.data();
         from = &whole;
     }

@@ -9,6 +9,7 @@
 
 #include "formats/errors.h"
 #include "formats/language.h"
+#include "formats/read_file.h"
 #include "formats/save_file.h"
 
 QString FileOpenErrorText(const QString& fileName, const QString& reason)
@@ -124,9 +125,38 @@ QString DecodeText(const QByteArray& bytes)
     return DecodeGbk(bytes);
 }
 
+namespace {
+
+// Lines end at CR LF, CR or LF; a break at the very end makes no extra line.
+template <class TChar>
+qsizetype CountLines(const TChar* p, qsizetype n)
+{
+    qsizetype lines = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] != TChar('\r') && p[i] != TChar('\n'))
+            continue;
+        ++lines;
+        if (p[i] == TChar('\r') && i + 1 < n && p[i + 1] == TChar('\n'))
+            ++i;
+        start = i + 1;
+    }
+    return lines + (start < n ? 1 : 0);
+}
+
+} // namespace
+
+qsizetype CountTextLines(const QString& text)
+{
+    return CountLines(reinterpret_cast<const char16_t*>(text.constData()), text.size());
+}
+
 QStringList SplitTextLines(const QString& text)
 {
     QStringList lines;
+    // Counted first, so the list is made once at its size instead of
+    // growing by doubling.
+    lines.reserve(CountTextLines(text));
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -151,11 +181,9 @@ QStringList DecodeTextLines(const QByteArray& bytes)
 QStringList ReadTextLines(const QString& fileName)
 {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        RaiseError(FileOpenErrorText(fileName, f.errorString()));
+    OpenFileToRead(f);
     // Read in pieces up to one byte past the limit rather than trusting the
-    // size: a device reports none and would otherwise be read without end,
-    // and one read of the whole limit would take its memory for every file.
+    // size: one read of the whole limit would take its memory for every file.
     QByteArray bytes;
     char piece[65536];
     for (;;) {
@@ -168,7 +196,31 @@ QStringList ReadTextLines(const QString& fileName)
         if (bytes.size() > kMaxTextFileSize)
             RaiseError(FileOpenErrorText(fileName, TextFileTooLargeText(kMaxTextFileSize)));
     }
-    return DecodeTextLines(bytes);
+    f.close();
+    // Each line is a list entry of its own, however short: a file of line
+    // breaks alone would take many times its size. No text file of the
+    // suite comes near the limit, which is checked before the text is
+    // decoded.
+    CheckTextLineCount(bytes, fileName);
+    QString text = DecodeText(bytes);
+    bytes = QByteArray();
+    return SplitTextLines(text);
+}
+
+qsizetype CountTextLines(const QByteArray& bytes)
+{
+    // In UTF-16 a break is a 16-bit unit; in UTF-8 and in the legacy code
+    // page the bytes of a break are never part of another character.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return CountTextLines(DecodeText(bytes));
+    return CountLines(bytes.constData(), bytes.size());
+}
+
+void CheckTextLineCount(const QByteArray& bytes, const QString& fileName)
+{
+    if (CountTextLines(bytes) > kMaxTextLines)
+        RaiseError(FileOpenErrorText(fileName, GetLangText(421, QString::fromUtf8("文件超过 %1 行,不是本程序能读的文本文件."))
+                                                   .arg(kMaxTextLines)));
 }
 
 void WriteTextLines(const QString& fileName, const QStringList& lines, const QString& lineBreak)

@@ -16,14 +16,27 @@
 // keeps a wrong choice of file (a disk image, a device) from taking all memory.
 constexpr qint64 kMaxTextFileSize = qint64(64) << 20;
 
-// Reads a text file as lines; throws TException when it cannot be read or is
-// larger than kMaxTextFileSize.
+// The most lines a text file may have. Every line costs a list entry of its
+// own, so a file of line breaks alone would take many times its size; the
+// suite's files (a line per text, colour, anchor or note) stay far below.
+constexpr qsizetype kMaxTextLines = qsizetype(1) << 20;
+
+// Reads a text file as lines; throws TException when it is no regular file,
+// cannot be read, is larger than kMaxTextFileSize or has more than
+// kMaxTextLines lines.
 QStringList ReadTextLines(const QString& fileName);
+// The number of lines the bytes of a text file make, by the rules above.
+qsizetype CountTextLines(const QByteArray& bytes);
+// Raises the refusal of a file of more than kMaxTextLines lines, naming
+// the file, when its bytes make that many.
+void CheckTextLineCount(const QByteArray& bytes, const QString& fileName);
 // Decodes file bytes by the rules above and splits them into lines.
 QStringList DecodeTextLines(const QByteArray& bytes);
 // Splits a text at CR LF, CR or LF; a break at the very end makes no extra
 // empty line.
 QStringList SplitTextLines(const QString& text);
+// The number of lines SplitTextLines makes of the text.
+qsizetype CountTextLines(const QString& text);
 // Decodes file bytes into one text (no line splitting).
 QString DecodeText(const QByteArray& bytes);
 // Bytes in the legacy code page, converted; invalid sequences become U+FFFD.

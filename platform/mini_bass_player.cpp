@@ -262,11 +262,55 @@ bool TMiniBassPlayer::Open(const TDrsStore* S, uint64_t Offset, uint64_t Size)
     return OpenMem();
 }
 
+namespace {
+
+uint32_t Le32(const char* p)
+{
+    return uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 | uint32_t(uint8_t(p[2])) << 16 |
+           uint32_t(uint8_t(p[3])) << 24;
+}
+
+// A data chunk that claims more bytes than the file holds is cut down to
+// the whole blocks it has, as a player of a cut-off recording would: SDL
+// otherwise sizes its buffers from the claim, and a file of a hundred bytes
+// could ask for gigabytes.
+bool IsRiffWave(const QByteArray& wav) { return wav.size() >= 12 && wav.startsWith("RIFF") && wav.mid(8, 4) == "WAVE"; }
+
+void ClampDataChunk(QByteArray& wav)
+{
+    uint32_t blockAlign = 1;
+    for (qsizetype at = 12; at + 8 <= wav.size();) {
+        const QByteArray id = wav.mid(at, 4);
+        const uint64_t size = Le32(wav.constData() + at + 4);
+        const uint64_t have = uint64_t(wav.size() - at - 8);
+        if (id == "fmt " && size >= 14 && have >= 14)
+            blockAlign = std::max<uint32_t>(1, uint8_t(wav[at + 8 + 12]) | uint32_t(uint8_t(wav[at + 8 + 13])) << 8);
+        if (id == "data") {
+            if (size > have) {
+                const uint32_t cut = uint32_t(have - have % blockAlign);
+                for (int i = 0; i < 4; ++i)
+                    wav[at + 4 + i] = char(cut >> (8 * i));
+            }
+            return;
+        }
+        at += qsizetype(8 + size + (size & 1));
+        if (size > have)
+            return;
+    }
+}
+
+} // namespace
+
 bool TMiniBassPlayer::OpenMem()
 {
     TDevice& d = Device();
     if (!d.Id || FMem.isEmpty() || FMem.size() > INT_MAX)
         return false;
+    // Only a RIFF file of WAVE data is a sound; SDL would also take bytes
+    // without the RIFF header and size its buffers from what follows.
+    if (!IsRiffWave(FMem))
+        return false;
+    ClampDataChunk(FMem);
     SDL_RWops* rw = SDL_RWFromConstMem(FMem.constData(), int(FMem.size()));
     if (!rw)
         return false;
@@ -284,8 +328,11 @@ bool TMiniBassPlayer::OpenMem()
                             : -1;
         if (need < 0) {
             ok = false;
-        } else if (need == 0) {
-            channel->Pcm.assign(wav, wav + wavLen);
+        } else if (need == 0 || wavLen == 0) {
+            // Nothing to convert in an empty data chunk: the sound is
+            // empty whatever its format.
+            if (wavLen > 0)
+                channel->Pcm.assign(wav, wav + wavLen);
         } else if (uint64_t(wavLen) * uint64_t(std::max(cvt.len_mult, 1)) > uint64_t(INT_MAX)) {
             ok = false;
         } else {

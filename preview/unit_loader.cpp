@@ -11,6 +11,7 @@
 #include "formats/draw_helpers.h"
 #include "formats/errors.h"
 #include "formats/language.h"
+#include "formats/read_file.h"
 #include "platform/memory_status.h"
 #include "ui/sprite_limits.h"
 
@@ -44,10 +45,19 @@ QPoint MirrorHotspot(const QPoint& Hotspot, int Width)
     return QPoint(int32_t(uint32_t(Width) - uint32_t(Hotspot.x()) - 1u), Hotspot.y());
 }
 
+namespace {
+
+[[noreturn]] void RaiseFrameCountError(const QString& FileName)
+{
+    RaiseError(GetLangText(90, QString::fromUtf8("不支持帧总数小于 5 的文件:")) + FileName);
+}
+
+} // namespace
+
 void CheckFrameCount(const TSlpFile& Slp, const QString& FileName)
 {
     if (Slp.Count() < 5)
-        RaiseError(GetLangText(90, QString::fromUtf8("不支持帧总数小于 5 的文件:")) + FileName);
+        RaiseFrameCountError(FileName);
 }
 
 namespace {
@@ -61,12 +71,6 @@ std::vector<TfFrameInfo> KeptFrames(const std::vector<TfFrameInfo>& infos)
     std::vector<TfFrameInfo> kept(infos.begin(), infos.begin() + ptrdiff_t(5 * n));
     kept.insert(kept.end(), infos.begin() + ptrdiff_t(n), infos.begin() + ptrdiff_t(4 * n));
     return kept;
-}
-
-QString OpenErrorText(const QString& FileName, const QFile& file)
-{
-    return QStringLiteral("Cannot open file \"%1\". %2")
-        .arg(QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath()), file.errorString());
 }
 
 } // namespace
@@ -100,8 +104,7 @@ void CheckUnitFilesShowable(const QStringList& FileNames)
     for (const QString& f : FileNames) {
         NamingUnitFile(f, [&] {
             QFile file(f);
-            if (!file.open(QIODevice::ReadOnly))
-                RaiseError(OpenErrorText(f, file));
+            OpenFileToRead(file);
             const QString name = QDir::toNativeSeparators(f);
             const auto infos = TSlpFile::PeekFrameInfos(file);
             if (!infos)
@@ -128,8 +131,10 @@ void LoadUnitState(TSlpFile& Slp, const QString& FileName, TRenderBmpList& Bmps,
     // The file is opened once: the size check and the load read the same
     // bytes, whatever happens to the file meanwhile.
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseError(OpenErrorText(FileName, file));
+    OpenFileToRead(file);
+    // Too few frames is seen in the frame records, before any frame is read.
+    if (const auto infos = TSlpFile::PeekFrameInfos(file); infos && infos->size() < 5)
+        RaiseFrameCountError(FileName);
     CheckUnitSpriteShowable(file, QDir::toNativeSeparators(FileName));
     Slp.LoadFromStream(file);
     file.close();

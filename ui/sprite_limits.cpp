@@ -6,6 +6,7 @@
 
 #include "formats/errors.h"
 #include "formats/language.h"
+#include "formats/read_file.h"
 #include "platform/memory_status.h"
 
 namespace {
@@ -72,8 +73,6 @@ void CheckSpriteShowable(QIODevice& s, const QString& name, int bytesPerPixel, i
 void CheckSpriteFileShowable(const QString& fileName, int bytesPerPixel, int copies)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseError(QStringLiteral("Cannot open file \"%1\". %2")
-                       .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()), file.errorString()));
+    OpenFileToRead(file);
     CheckSpriteShowable(file, QDir::toNativeSeparators(fileName), bytesPerPixel, copies);
 }

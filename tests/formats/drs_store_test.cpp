@@ -228,6 +228,50 @@ TEST_F(DrsFileStoreTest, StaleFileIsReusedAndTruncated)
     EXPECT_EQ(QFileInfo(store->FileName()).size(), 0);
 }
 
+// A killed process leaves its store's file behind; the next file store
+// removes every such file that no running store holds, and leaves the
+// held ones and other names alone.
+TEST_F(DrsFileStoreTest, FilesLeftByKilledRunsAreRemovedByTheNextStore)
+{
+    auto probe = TDrsStore::Create(Env(true), 0);
+    probe.reset();
+    WriteFile(1, "taken again");
+    WriteFile(3, "left behind");
+    WriteFile(7, "left behind too");
+    WriteFile(4, "held by a running copy");
+    const int fd = ::open(QFile::encodeName(TempFileName(folder, 4)).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    {
+        QFile other(folder + QStringLiteral("/notes.txt"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    }
+    auto store = TDrsStore::Create(Env(true), 0);
+    EXPECT_EQ(store->FileName(), TempFileName(folder, 1));
+    EXPECT_TRUE(Exists(1));
+    EXPECT_FALSE(Exists(3));
+    EXPECT_FALSE(Exists(7));
+    EXPECT_TRUE(Exists(4));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/notes.txt")));
+    ::close(fd);
+}
+
+// A load that fails, at once or after its bytes are in the store, leaves
+// no temporary file.
+TEST_F(DrsFileStoreTest, AFailedLoadLeavesNoFile)
+{
+    QByteArray damaged = drs_test::Build(dftAOE, {{" pls", {{1, "abc"}}}});
+    drs_test::PutI32(damaged, 64 + 8, 1000); // the table lists more entries than the file holds
+    for (const QByteArray& bytes : {damaged, drs_test::Header(dftAOE).left(40)}) {
+        TDrsFile drs(Env(true));
+        QBuffer in;
+        in.setData(bytes);
+        in.open(QIODevice::ReadOnly);
+        EXPECT_THROW(drs.LoadFromStream(in), TException);
+        EXPECT_FALSE(Exists(1));
+    }
+}
+
 TEST_F(DrsFileStoreTest, FileLockedByAnotherStoreIsLeftAlone)
 {
     auto probe = TDrsStore::Create(Env(true), 0);

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,6 +107,64 @@ TEST_P(SaveFile, WritesInPlaceWhereTheFolderIsReadOnly)
     });
     EXPECT_TRUE(saved);
     EXPECT_EQ(ReadAll(f), "new");
+}
+
+// Where the file must be written in place, a disk without room for the new
+// file refuses the save before a byte is written, and says that the file
+// was not changed. The disk is a small file system of a child process of
+// its own (which needs root to mount it).
+TEST_P(SaveFile, InPlaceOnAFullDiskRefusesAndKeepsTheOldFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    QTemporaryDir parent;
+    ::chmod(QFile::encodeName(parent.path()).constData(), 0755);
+    const QString disk = parent.filePath("disk");
+    ASSERT_TRUE(QDir().mkdir(disk));
+    const TSaveMode mode = GetParam();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const QByteArray d = QFile::encodeName(disk);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", d.constData(), "tmpfs", 0, "size=256k,mode=0755") != 0)
+            ::_exit(77);
+        const QString folder = disk + "/ro";
+        const QString f = folder + "/unit.slp";
+        if (!QDir().mkdir(folder))
+            ::_exit(10);
+        SaveFileBytes(f, "old contents");
+        {
+            QFile filler(disk + "/filler");
+            if (!filler.open(QIODevice::WriteOnly) || filler.write(QByteArray(160 * 1024, 'f')) != 160 * 1024)
+                ::_exit(11);
+        }
+        ::chmod(QFile::encodeName(f).constData(), 0666);
+        ::chmod(QFile::encodeName(folder).constData(), 0555);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(12);
+        try {
+            SaveFileBytes(f, QByteArray(1 << 20, 'n'), mode);
+            ::_exit(1);
+        } catch (const TException& e) {
+            if (!e.Message().contains(QString::fromUtf8("文件没有被改变")) || !e.Message().contains(f))
+                ::_exit(2);
+        }
+        if (ReadAll(f) != "old contents")
+            ::_exit(3);
+        // With room, the same save writes in place.
+        try {
+            SaveFileBytes(f, QByteArray(32 * 1024, 'n'), mode);
+        } catch (const TException&) {
+            ::_exit(4);
+        }
+        ::_exit(ReadAll(f) == QByteArray(32 * 1024, 'n') ? 0 : 5);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no file system could be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_P(SaveFile, UnwritablePlaceIsReported)

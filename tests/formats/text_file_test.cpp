@@ -80,22 +80,47 @@ TEST(TextFile, RefusesFilesPastTheSizeLimit)
     f.write("JASC-PAL\r\n");
     ASSERT_TRUE(f.resize(kMaxTextFileSize + 1)); // sparse: costs no disk space
     f.close();
-    struct
+    // A device, which has no end, is refused before it is read
+    // (hostile_inputs_test.cpp).
+    try {
+        ReadTextLines(big);
+        ADD_FAILURE() << "one byte too many was read";
+    } catch (const TException& e) {
+        EXPECT_EQ(e.Message(), FileOpenErrorText(big, TextFileTooLargeText(kMaxTextFileSize)));
+    }
+}
+
+TEST(TextFile, LinesAreCountedAsTheyAreSplit)
+{
+    for (const QString& text : {QString(), QString("a"), QString("a\r\n"), QString("\r\r\n\n"), QString("a\rb\nc")}) {
+        EXPECT_EQ(CountTextLines(text), SplitTextLines(text).size()) << text.toStdString();
+        EXPECT_EQ(CountTextLines(text.toUtf8()), SplitTextLines(text).size()) << text.toStdString();
+        QByteArray utf16("\xFF\xFE");
+        for (QChar c : text)
+            utf16 += char(c.unicode()), utf16 += '\0';
+        EXPECT_EQ(CountTextLines(utf16), SplitTextLines(text).size()) << text.toStdString();
+    }
+}
+
+TEST(TextFile, RefusesFilesOfTooManyLines)
+{
+    QTemporaryDir dir;
+    const QString many = dir.filePath("many.csv");
+    const QString enough = dir.filePath("enough.csv");
     {
-        const char* Name;
-        QString File;
-    } cases[] = {
-        {"one byte too many", big},
-        {"a device without end", "/dev/zero"},
-    };
-    for (const auto& c : cases) {
-        try {
-            ReadTextLines(c.File);
-            ADD_FAILURE() << c.Name << " was read";
-        } catch (const TException& e) {
-            EXPECT_EQ(e.Message(), FileOpenErrorText(c.File, TextFileTooLargeText(kMaxTextFileSize)))
-                << c.Name;
-        }
+        QFile f(many);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(kMaxTextLines + 1, '\n'));
+        QFile g(enough);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(QByteArray(kMaxTextLines, '\n'));
+    }
+    EXPECT_EQ(ReadTextLines(enough).size(), kMaxTextLines);
+    try {
+        ReadTextLines(many);
+        ADD_FAILURE() << "a file of too many lines was read";
+    } catch (const TException& e) {
+        EXPECT_TRUE(e.Message().contains(QString::number(kMaxTextLines))) << e.what();
     }
 }
 

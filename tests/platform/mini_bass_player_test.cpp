@@ -141,6 +141,40 @@ TEST_F(MiniBassPlayer, DamagedOrEmptyDataOpensNothing)
     EXPECT_FALSE(player->Open(static_cast<const TDrsStore*>(nullptr), 0, 0));
 }
 
+// A data chunk without samples in a format that needs converting (8-bit
+// PCM) opens as a sound of no length, like one that needs none (16-bit),
+// and copies nothing from nowhere; so does a 24-bit file whose empty data
+// chunk is followed by stray bytes.
+TEST_F(MiniBassPlayer, AnEmptyDataChunkThatNeedsConvertingOpensEmpty)
+{
+    const QByteArray strayAfterEmpty = QByteArray::fromBase64(
+        "UklGRlABAABXQVZFZm10IBAAAAABAAEAESsAADOBAAADABgAZGF0YQAAAAAAAAAAAgMBAgMBAgMBAgMBAgMBAgMBAgMBAgMBAgMBKwAAAjM=");
+    for (const int bits : {8, 16}) {
+        QByteArray empty = wav_test::Pcm(bits, 1, 8000, 0);
+        SCOPED_TRACE(bits);
+        EXPECT_TRUE(OpenEntry(empty));
+        EXPECT_EQ(player->GetLength(), 0u);
+    }
+    EXPECT_TRUE(OpenEntry(strayAfterEmpty));
+    EXPECT_EQ(player->GetLength(), 0u);
+    player->Play();
+    player->Stop();
+}
+
+// A data chunk that claims more than the file holds plays what it holds;
+// bytes of WAVE data without the RIFF header are no sound. Neither may
+// make the player size anything from the claims.
+TEST_F(MiniBassPlayer, ClaimsPastTheFileCostNothing)
+{
+    QByteArray longClaim = wav_test::Pcm(16, 1, 8000, 10);
+    longClaim.replace(40, 4, QByteArray("\xF0\xFF\xFF\x7F", 4));
+    EXPECT_TRUE(OpenEntry(longClaim));
+    EXPECT_EQ(player->GetLength(), 20u);
+    const QByteArray noRiff = QByteArray::fromBase64("V0FWRWZtdCAQAAAAAQABABErAAA2gQAAAwAYAGRhdGHiDSCQFA==");
+    EXPECT_FALSE(OpenEntry(noRiff));
+    EXPECT_FALSE(OpenEntry(wav_test::Pcm(16, 1, 8000, 10).mid(8)));
+}
+
 TEST_F(MiniBassPlayer, BytesOutsideTheStreamRaiseTheReadError)
 {
     ASSERT_TRUE(OpenEntry(wav_test::Pcm(16, 1, 8000, 100)));
