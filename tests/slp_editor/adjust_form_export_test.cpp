@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <climits>
 
 #include "adjust_form_test_util.h"
@@ -132,6 +133,41 @@ TEST(FrameExportCommands, OwnSizeExportOfAnUnnamedDocumentIsNamedByTheTick)
     EXPECT_EQ(c.pixelIndex(0, 0), 12);
     EXPECT_EQ(c.pixelIndex(5, 2), 12);
     EXPECT_FALSE(SLPWindowOptions->ExportBmpNeedSpace());
+}
+
+// Opened and confirmed at once, with the focus in the folder tree: no
+// folder was chosen, so OK asks for one and nothing is written anywhere.
+TEST(FrameExportCommands, OkAtOnceAsksForAFolderAndWritesNothing)
+{
+    TBoxRecorder boxes;
+    auto form = MakeEditor(2);
+    SelectRows(*form, {0, 1});
+    SetTickCountOverride([] { return 4000000777u; });
+    const QStringList strays = {"/000_4000000777.bmp", "/001_4000000777.bmp"};
+    bool stayedOpen = false;
+    WhenModal<TExportBmpForm>([&](TExportBmpForm* dlg) {
+        // The window has the focus, as on a desktop, and the tree takes it.
+        dlg->activateWindow();
+        QApplication::processEvents();
+        dlg->ShellTreeView1->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        dlg->btnok->click();
+        stayedOpen = dlg->isVisible();
+        if (stayedOpen)
+            dlg->reject();
+    });
+    form->actCreateBmpExecute();
+    SetTickCountOverride({});
+    bool written = false;
+    for (const QString& f : strays)
+        if (QFile::exists(f)) {
+            written = true;
+            QFile::remove(f);
+        }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Text, QString::fromUtf8("无效的文件路径."));
 }
 
 TEST(FrameExportCommands, CancelledExportWritesAndStoresNothing)
