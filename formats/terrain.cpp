@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "formats/bmp_file.h"
+#include "formats/draw_helpers.h"
 #include "formats/errors.h"
 #include "formats/language.h"
 #include "formats/slp_encoder.h"
@@ -72,26 +73,11 @@ QImage MergeTerrain(TSlpFile& slp)
         RaiseError(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(w).arg(h));
     bmp.setColorTable(slp.CreatePaletteHandle());
     bmp.fill(kTerrainFillIndex);
+    // Later tiles over earlier ones, each through the drawing every export
+    // uses.
     for (int k = 0; k < n * n; ++k) {
-        TListColorArray values;
-        try {
-            values = slp.Draw(k);
-        } catch (const TException&) {
-            RaiseError(GetLangText(6, QString::fromUtf8("解码 SLP 图像出错!")));
-        }
         const QPoint corner = TerrainTileCorner(k, n);
-        for (int row = 0; row < values.Count(); ++row) {
-            const int y = corner.y() + row;
-            if (y < 0 || y >= bmp.height())
-                continue;
-            const int16_t* src = values[row];
-            uchar* dst = bmp.scanLine(y);
-            for (int col = 0; col < values.Width(); ++col) {
-                const int x = corner.x() + col;
-                if (x >= 0 && x < bmp.width() && src[col] > -1 && src[col] <= 255)
-                    dst[x] = uchar(src[col]);
-            }
-        }
+        DrawSlpFrameToBitmap(bmp, slp, k, corner.x(), corner.y());
     }
     return bmp;
 }

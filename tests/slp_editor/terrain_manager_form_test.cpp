@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -11,6 +12,7 @@
 #include "slp_editor/slp_window_options.h"
 #include "slp_editor/terrain_manager_form.h"
 #include "tests/error_text.h"
+#include "tests/formats/slp_test_bytes.h"
 
 namespace {
 
@@ -66,6 +68,50 @@ TEST(TerrainManagerForm, MergeThenSplitWritesFilesThatOpenAgain)
     ASSERT_EQ(back.Count(), 9);
     EXPECT_EQ(back.Items(4)->FrameInfo().Width, 97);
     EXPECT_EQ(back.Draw(4)[24][48], 5);
+}
+
+// The merge draws with the settings of a freshly loaded sprite, whatever
+// the editor shows: primary pixels only (no outline) and player 1's colours
+// (player 0), a colour past 255 written as its low eight bits.
+TEST(TerrainManagerForm, MergeDrawsPrimaryPixelsInTheFirstPlayersColours)
+{
+    CreateSLPWindowOptions();
+    SLPWindowOptions->SetOptionsSlpDrawMode(int(dmAll));
+    SLPWindowOptions->SetOptionsPlayerNumber(5);
+    auto editor = MakeEditor(1);
+    editor->SlpFile->SetDrawMode(dmAll);
+    editor->SlpFile->SetPlayerNumber(5);
+    // Four full tiles of index 1 + k; row 24 starts with an outline pixel
+    // and a player pixel of byte 0xFA.
+    std::vector<TTestFrame> frames;
+    for (int k = 0; k < 4; ++k) {
+        TTestFrame f;
+        f.Width = kTerrainTileWidth;
+        for (int y = 0; y < kTerrainTileHeight; ++y) {
+            const uint8_t index = uint8_t(1 + k);
+            if (y == 24)
+                f.Rows.push_back(TTestRow{{0x4E, 0x16, 0xFA, 0x07, 95, index, 0x0F}});
+            else
+                f.Rows.push_back(TTestRow{{0x07, 97, index, 0x0F}});
+        }
+        frames.push_back(f);
+    }
+    QTemporaryDir dir;
+    QFile file(dir.filePath("player.slp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(BuildSlp(frames));
+    file.close();
+    TTerrainManagerForm form;
+    form.EditSLPOpen->setText(file.fileName());
+    form.EditBmpSave->setText(dir.filePath("player.bmp"));
+    TBoxRecorder boxes;
+    form.BitBtn3Click();
+    const QImage merged = LoadBmp8(dir.filePath("player.bmp"));
+    ASSERT_EQ(merged.size(), QSize(195, 97));
+    // Tile 0's corner is (0, 24), and no other tile reaches its left end.
+    EXPECT_EQ(merged.pixelIndex(0, 48), 252);                 // outline: not drawn
+    EXPECT_EQ(merged.pixelIndex(1, 48), (0xFA + 16) & 0xFF);  // 266 as 10
+    EXPECT_EQ(merged.pixelIndex(2, 48), 1);
 }
 
 TEST(TerrainManagerForm, RefusalsNameTheField)
