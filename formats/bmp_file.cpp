@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/language.h"
 #include "formats/save_file.h"
 #include "formats/stream_io.h"
 
@@ -203,11 +204,33 @@ TBmpInfo ReadBmpInfoFromFile(const QString& fileName)
     return ReadBmpInfo(head, f.size());
 }
 
-QImage DecodeBmp8(const QByteArray& data)
+uint64_t BmpPictureBytes(const TBmpInfo& info, int bytesPerPixel)
+{
+    const uint64_t row = (uint64_t(std::max(info.Width, 0)) * uint64_t(std::max(bytesPerPixel, 1)) + 3) & ~uint64_t(3);
+    return row * uint64_t(std::max(info.Height, 0));
+}
+
+void CheckBmpFitsInMemory(const TBmpInfo& info, int bytesPerPixel, const TFreeMemoryProbe& freeMemory)
+{
+    const uint64_t avail = freeMemory ? freeMemory() : 0;
+    const uint64_t need = BmpPictureBytes(info, bytesPerPixel);
+    // An unreadable probe (0) says nothing about memory.
+    if (avail == 0 || need <= avail / 2)
+        return;
+    const auto mb = [](uint64_t bytes) { return QString::number((bytes + 1048575) / 1048576); };
+    RaiseError(GetLangText(371, QString::fromUtf8("位图声称有 %1 x %2 像素, 解码需要 %3 MB 内存, "
+                                                  "超过可用内存 (%4 MB) 的一半."))
+                   .arg(info.Width)
+                   .arg(info.Height)
+                   .arg(mb(need), mb(avail)));
+}
+
+QImage DecodeBmp8(const QByteArray& data, const TFreeMemoryProbe& freeMemory)
 {
     const TBmpInfo info = ReadBmpInfo(data);
     if (info.BitCount != 8)
         throw EBmpNot8Bit(info.BitCount);
+    CheckBmpFitsInMemory(info, 1, freeMemory);
     const uint8_t* p = reinterpret_cast<const uint8_t*>(data.constData());
 
     QList<QRgb> table(256, qRgb(0, 0, 0));
@@ -242,9 +265,9 @@ QImage DecodeBmp8(const QByteArray& data)
     return img;
 }
 
-QImage LoadBmp8(const QString& fileName)
+QImage LoadBmp8(const QString& fileName, const TFreeMemoryProbe& freeMemory)
 {
-    return DecodeBmp8(ReadWholeFile(fileName, kMaxBmpFileSize));
+    return DecodeBmp8(ReadWholeFile(fileName, kMaxBmpFileSize), freeMemory);
 }
 
 QByteArray EncodeBmp8(const QImage& img)

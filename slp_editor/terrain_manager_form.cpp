@@ -14,6 +14,7 @@
 #include "formats/language.h"
 #include "formats/terrain.h"
 #include "formats/text_utils.h"
+#include "platform/memory_status.h"
 #include "slp_editor/dialog_layout.h"
 #include "slp_editor/slp_window_options.h"
 #include "ui/dialogs.h"
@@ -209,9 +210,16 @@ void TTerrainManagerForm::BitBtn6Click()
     const QString slpName = TrimmedText(EditSlpSave);
     if (slpName.isEmpty())
         NoSaveName(EditSlpSave);
+    // The depth and the size come from the headers, so a picture of
+    // another size is refused before it is decoded.
+    const TBmpInfo info = ReadBmpInfoFromFile(bmpName);
+    if (info.BitCount != 8)
+        RaiseError(GetLangText(245, QString::fromUtf8("非标准 256 色位图")));
+    if (TerrainGridOfPicture(info.Width, info.Height) == 0)
+        RaiseError(GetLangText(246, QString::fromUtf8("位图高宽不符合标准,操作失败.")));
     QImage bmp;
     try {
-        bmp = LoadBmp8(bmpName);
+        bmp = LoadBmp8(bmpName, AvailPhysMemProbe());
     } catch (const EBmpNot8Bit&) {
         RaiseError(GetLangText(245, QString::fromUtf8("非标准 256 色位图")));
     }

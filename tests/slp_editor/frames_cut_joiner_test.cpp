@@ -196,6 +196,23 @@ TEST(FramesCutJoiner, RefusalsChangeNothing)
     EXPECT_EQ(ErrorOf([&] { empty.Form->BitBtn3Click(); }), QString::fromUtf8("空白的列表.请先载入帧--在主窗口."));
 }
 
+// The grid bitmap is checked against half of the free memory by the
+// picture its headers declare, before it is decoded.
+TEST(FramesCutJoiner, ACutRefusesADeclaredPictureBeyondHalfTheFreeMemory)
+{
+    QTemporaryDir dir;
+    TJoinerFixture f(2);
+    f.Form->EditBmpLoad->setText(WriteTinyRleBmp(dir.filePath("tiny.bmp"), 4096, 4096));
+    f.Form->EditLineJioner->setText("1");
+    f.Form->EditRowJoiner->setText("1");
+    const TFreeMemoryOverride memory(16u << 20);
+    TBoxRecorder boxes;
+    EXPECT_TRUE(ErrorOf([&] { f.Form->BitBtn6Click(); }).contains("4096 x 4096"));
+    EXPECT_EQ(f.Editor->SlpFile->Count(), 2);
+    ExpectInStep(*f.Editor);
+    EXPECT_TRUE(boxes.Seen.empty());
+}
+
 TEST(FramesCutJoiner, CellsAreCutInRowOrderAndARimStaysInItsOwnFrame)
 {
     QTemporaryDir dir;

@@ -148,6 +148,26 @@ TEST(TerrainManagerForm, RefusalsNameTheField)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.slp")));
 }
 
+// A split reads the bitmap's size from its headers: a picture of another
+// size is refused before it is decoded, and one of a terrain's size is
+// checked against half of the free memory first.
+TEST(TerrainManagerForm, SplitChecksTheDeclaredPictureBeforeDecodingIt)
+{
+    CreateSLPWindowOptions();
+    QTemporaryDir dir;
+    TTerrainManagerForm form;
+    form.EditSlpSave->setText(dir.filePath("x.slp"));
+    const TFreeMemoryOverride memory(2u << 20);
+    TBoxRecorder boxes;
+    form.EditBmpOpen->setText(WriteTinyRleBmp(dir.filePath("huge.bmp"), 32768, 8192));
+    EXPECT_EQ(ErrorOf([&] { form.BitBtn6Click(); }), QString::fromUtf8("位图高宽不符合标准,操作失败."));
+    // 1959 x 961 (n = 20) takes 1.8 MiB, more than half of 2 MiB.
+    form.EditBmpOpen->setText(WriteTinyRleBmp(dir.filePath("grid20.bmp"), 1959, 961));
+    EXPECT_TRUE(ErrorOf([&] { form.BitBtn6Click(); }).contains("1959 x 961"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.slp")));
+    EXPECT_TRUE(boxes.Seen.empty());
+}
+
 TEST(TerrainManagerForm, PicksGoToTheSettingsAtOnce)
 {
     CreateSLPWindowOptions();
