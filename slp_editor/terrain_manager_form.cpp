@@ -19,7 +19,6 @@
 #include "slp_editor/slp_window_options.h"
 #include "ui/dialogs.h"
 #include "ui/error_guard.h"
-#include "ui/sprite_limits.h"
 
 namespace {
 
@@ -193,11 +192,11 @@ void TTerrainManagerForm::BitBtn3Click()
     if (bmpName.isEmpty())
         NoSaveName(EditBmpSave);
     // A fresh sprite: the built-in palette and the drawing settings of a
-    // new one, whatever the editor shows.
-    CheckSpriteFileShowable(slpName);
+    // new one, whatever the editor shows. Nothing is shown, so frames of
+    // any size the sprite holds are merged; the picture must fit in memory.
     TSlpFile slp;
     slp.LoadFromFile(slpName);
-    const QImage bmp = MergeTerrain(slp);
+    const QImage bmp = MergeTerrain(slp, AvailPhysMemProbe());
     SaveBmp8(bmp, bmpName);
     ShowNotice(this, QStringLiteral("OK"));
 }

@@ -274,6 +274,32 @@ TEST(FramesCutJoiner, AGridFinerThanTheBitmapAddsNothing)
     ExpectInStep(*f.Editor);
 }
 
+// The cutter adds only frames the editor can show: a cell of more than
+// 4096 x 4096 pixels is refused with the editor's own refusal and the cut
+// stops there, as the README says.
+TEST(FramesCutJoiner, ACellLargerThanTheEditorShowsIsRefused)
+{
+    QTemporaryDir dir;
+    TJoinerFixture f(2);
+    QImage img(4097, 4096, QImage::Format_Indexed8);
+    img.setColorCount(256);
+    img.fill(3);
+    SaveBmp8(img, dir.filePath("large.bmp"), TSaveMode::Batch);
+    f.Form->EditBmpLoad->setText(dir.filePath("large.bmp"));
+    f.Form->EditLineJioner->setText("1");
+    f.Form->EditRowJoiner->setText("1");
+    f.Form->ComboBox2->setCurrentIndex(0); // no transparent index: every pixel stays
+    f.Form->CheckBox1->setChecked(false);
+    TBoxRecorder boxes;
+    const QString error = ErrorOf([&] { f.Form->BitBtn6Click(); });
+    // The editor's refusal: the decoding error, then a line naming the size.
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8("解码 SLP 图像出错!"))) << error.toStdString();
+    EXPECT_TRUE(error.contains("4097")) << error.toStdString();
+    EXPECT_TRUE(boxes.Seen.empty());
+    EXPECT_EQ(f.Editor->SlpFile->Count(), 2);
+    ExpectInStep(*f.Editor);
+}
+
 TEST(FramesCutJoiner, WhenTheFramesCannotBeDrawnAgainTheCutIsTakenBack)
 {
     QTemporaryDir dir;

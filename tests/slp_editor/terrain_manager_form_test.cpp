@@ -114,6 +114,33 @@ TEST(TerrainManagerForm, MergeDrawsPrimaryPixelsInTheFirstPlayersColours)
     EXPECT_EQ(merged.pixelIndex(2, 48), 1);
 }
 
+// The merge shows nothing: frames larger than the editor shows are merged
+// as any other, and only the picture's memory is checked, against half of
+// the free memory.
+TEST(TerrainManagerForm, MergeTakesFramesLargerThanTheEditorShows)
+{
+    CreateSLPWindowOptions();
+    QTemporaryDir dir;
+    // 2 x 2 tiles of 4100 x 4100, every row empty: a few kilobytes of file.
+    TTestFrame f;
+    f.Width = 4100;
+    f.Rows.assign(4100, TTestRow{{0x0F}, kEmptyRowEdge, 0});
+    QFile file(dir.filePath("big.slp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(BuildSlp({f, f, f, f}));
+    file.close();
+    TTerrainManagerForm form;
+    form.EditSLPOpen->setText(file.fileName());
+    form.EditBmpSave->setText(dir.filePath("big.bmp"));
+    // The picture of 8201 x 8199 pixels takes 64 MiB, its file as much.
+    const TFreeMemoryOverride memory(200u << 20);
+    TBoxRecorder boxes;
+    const QString error = ErrorOf([&] { form.BitBtn3Click(); });
+    EXPECT_TRUE(error.contains("8201 x 8199")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("big.bmp")));
+    EXPECT_TRUE(boxes.Seen.empty());
+}
+
 TEST(TerrainManagerForm, RefusalsNameTheField)
 {
     CreateSLPWindowOptions();
