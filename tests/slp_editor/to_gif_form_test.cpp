@@ -450,6 +450,35 @@ TEST_F(TGifFormFixture, SaveWithNoPicturesOrCancelledWritesNothing)
     EXPECT_EQ(SLPWindowOptions->OptionsGifSaveFileName(), tmp.path() + "/last.gif");
 }
 
+// A file that cannot be written ends the save with the writer's error: no
+// "OK", and nothing left beside the target, neither a part of the file nor
+// a temporary one.
+TEST_F(TGifFormFixture, AWriteFailureShowsNoOkAndLeavesNoFile)
+{
+    QTemporaryDir tmp;
+    // The target's name is taken by a folder, and another target lies in a
+    // folder that does not exist.
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("taken.gif"));
+    for (const QString& target : {tmp.path() + "/taken.gif", tmp.path() + "/missing/x.gif"}) {
+        SCOPED_TRACE(target.toStdString());
+        TBoxRecorder boxes;
+        auto form = MakeForm(2);
+        TFileAnswer files;
+        files.Files = {target};
+        bool raised = false;
+        try {
+            form->SpeedButton1Click();
+        } catch (const TException&) {
+            raised = true;
+        }
+        EXPECT_TRUE(raised);
+        EXPECT_TRUE(boxes.Seen.empty());
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({"taken.gif"}));
+        EXPECT_TRUE(QDir(tmp.path() + "/taken.gif").isEmpty());
+    }
+}
+
 TEST_F(TGifFormFixture, EscapeAndCancelClose)
 {
     auto form = MakeForm(1);
