@@ -44,6 +44,22 @@ void StoreDrawnValues(const int16_t* src, uchar* dst, int64_t n)
 
 } // namespace
 
+void DrawDecodedFrame(const TListColorArray& rows, uchar* bits, qsizetype stride, int width, int height, int X,
+                      int Y)
+{
+    // Rows and columns that fall outside the picture are dropped, so a
+    // frame larger than the picture it is drawn into never writes past its
+    // end.
+    const int64_t left = std::max<int64_t>(X, 0);
+    const int64_t right = std::min<int64_t>(int64_t(X) + rows.Width(), width);
+    const int64_t top = std::max<int64_t>(Y, 0);
+    const int64_t bottom = std::min<int64_t>(int64_t(Y) + rows.Count(), height);
+    if (left >= right || top >= bottom)
+        return;
+    for (int64_t y = top; y < bottom; ++y)
+        StoreDrawnValues(rows[int(y - Y)] + (left - X), bits + y * stride + left, right - left);
+}
+
 void DrawSlpFrameToBitmap(QImage& bmp, TSlpFile& slp, int FrameIndex, int X, int Y)
 {
     TListColorArray rows;
@@ -52,20 +68,9 @@ void DrawSlpFrameToBitmap(QImage& bmp, TSlpFile& slp, int FrameIndex, int X, int
     } catch (const std::exception&) {
         RaiseError(GetLangText(6, QString::fromUtf8("解码 SLP 图像出错!")));
     }
-    if (bmp.format() != QImage::Format_Indexed8)
-        return;
-    // Rows and columns that fall outside the bitmap are dropped, so a frame
-    // larger than the bitmap it is drawn into never writes past its end.
-    const int64_t left = std::max<int64_t>(X, 0);
-    const int64_t right = std::min<int64_t>(int64_t(X) + rows.Width(), bmp.width());
-    const int64_t top = std::max<int64_t>(Y, 0);
-    const int64_t bottom = std::min<int64_t>(int64_t(Y) + rows.Count(), bmp.height());
-    if (left >= right || top >= bottom)
+    if (bmp.format() != QImage::Format_Indexed8 || bmp.isNull())
         return;
     // The bits are taken once: scanLine() would check the sharing of the
     // picture on every row.
-    uchar* const bits = bmp.bits();
-    const qsizetype stride = bmp.bytesPerLine();
-    for (int64_t y = top; y < bottom; ++y)
-        StoreDrawnValues(rows[int(y - Y)] + (left - X), bits + y * stride + left, right - left);
+    DrawDecodedFrame(rows, bmp.bits(), bmp.bytesPerLine(), bmp.width(), bmp.height(), X, Y);
 }
