@@ -210,19 +210,24 @@ uint64_t BmpPictureBytes(const TBmpInfo& info, int bytesPerPixel)
     return row * uint64_t(std::max(info.Height, 0));
 }
 
-void CheckBmpFitsInMemory(const TBmpInfo& info, int bytesPerPixel, const TFreeMemoryProbe& freeMemory)
+uint64_t FreeMemoryTooSmallFor(uint64_t need, const TFreeMemoryProbe& freeMemory)
 {
     const uint64_t avail = freeMemory ? freeMemory() : 0;
-    const uint64_t need = BmpPictureBytes(info, bytesPerPixel);
     // An unreadable probe (0) says nothing about memory.
-    if (avail == 0 || need <= avail / 2)
-        return;
-    const auto mb = [](uint64_t bytes) { return QString::number((bytes + 1048575) / 1048576); };
-    RaiseError(GetLangText(371, QString::fromUtf8("位图声称有 %1 x %2 像素, 解码需要 %3 MB 内存, "
-                                                  "超过可用内存 (%4 MB) 的一半."))
-                   .arg(info.Width)
-                   .arg(info.Height)
-                   .arg(mb(need), mb(avail)));
+    return avail != 0 && need > avail / 2 ? avail : 0;
+}
+
+QString MegabytesText(uint64_t bytes) { return QString::number(bytes / 1048576 + (bytes % 1048576 != 0)); }
+
+void CheckBmpFitsInMemory(const TBmpInfo& info, int bytesPerPixel, const TFreeMemoryProbe& freeMemory)
+{
+    const uint64_t need = BmpPictureBytes(info, bytesPerPixel);
+    if (const uint64_t avail = FreeMemoryTooSmallFor(need, freeMemory))
+        RaiseError(GetLangText(371, QString::fromUtf8("位图声称有 %1 x %2 像素, 解码需要 %3 MB 内存, "
+                                                      "超过可用内存 (%4 MB) 的一半."))
+                       .arg(info.Width)
+                       .arg(info.Height)
+                       .arg(MegabytesText(need), MegabytesText(avail)));
 }
 
 QImage DecodeBmp8(const QByteArray& data, const TFreeMemoryProbe& freeMemory)

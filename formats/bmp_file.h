@@ -65,6 +65,12 @@ TBmpInfo ReadBmpInfoFromFile(const QString& fileName);
 // picture size; an empty probe, or one that answers 0, refuses nothing.
 using TFreeMemoryProbe = std::function<uint64_t()>;
 
+// When `need` bytes are more than half of the free memory the probe gives,
+// that free memory; otherwise 0, as also for an unreadable probe.
+uint64_t FreeMemoryTooSmallFor(uint64_t need, const TFreeMemoryProbe& freeMemory);
+// Bytes as whole megabytes, rounded up, for messages.
+QString MegabytesText(uint64_t bytes);
+
 // The bytes a picture of the header's size takes at bytesPerPixel bytes a
 // pixel, rows padded to 4 bytes as the picture keeps them.
 uint64_t BmpPictureBytes(const TBmpInfo& info, int bytesPerPixel);

@@ -72,16 +72,12 @@ QImage MergeTerrain(TSlpFile& slp, const TFreeMemoryProbe& freeMemory)
     // value) are held at once. The sizes were checked, so nothing overflows.
     const uint64_t picture = ((uint64_t(w) + 3) & ~uint64_t(3)) * uint64_t(h);
     const uint64_t need = 2 * picture + 2 * uint64_t(first.Width) * uint64_t(first.Height);
-    const uint64_t avail = freeMemory ? freeMemory() : 0;
-    // An unreadable probe (0) says nothing about memory.
-    if (avail != 0 && need > avail / 2) {
-        const auto mb = [](uint64_t bytes) { return QString::number((bytes + 1048575) / 1048576); };
+    if (const uint64_t avail = FreeMemoryTooSmallFor(need, freeMemory))
         RaiseError(GetLangText(370, QString::fromUtf8("合并后的位图有 %1 x %2 像素, 需要 %3 MB 内存, "
                                                       "超过可用内存 (%4 MB) 的一半."))
                        .arg(w)
                        .arg(h)
-                       .arg(mb(need), mb(avail)));
-    }
+                       .arg(MegabytesText(need), MegabytesText(avail)));
     QImage bmp(int(w), int(h), QImage::Format_Indexed8);
     if (bmp.isNull())
         RaiseError(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(w).arg(h));

@@ -104,16 +104,16 @@ TExportBmpForm::TExportBmpForm(QWidget* parent) : QDialog(parent)
     // was opened, and each moves the rows: the home folder is brought back
     // into view after every change until the user scrolls, folds a folder
     // or selects one.
-    FollowHome = new QTimer(this);
-    FollowHome->setSingleShot(true);
-    FollowHome->setInterval(0);
-    connect(FollowHome, &QTimer::timeout, this, [this] {
+    FFollowHomeTimer = new QTimer(this);
+    FFollowHomeTimer->setSingleShot(true);
+    FFollowHomeTimer->setInterval(0);
+    connect(FFollowHomeTimer, &QTimer::timeout, this, [this] {
         if (FFollowingHome)
             ShowHomeFolder();
     });
     const auto follow = [this] {
         if (FFollowingHome)
-            FollowHome->start();
+            FFollowHomeTimer->start();
     };
     connect(ShellModel, &QFileSystemModel::directoryLoaded, this, follow);
     connect(ShellModel, &QAbstractItemModel::rowsInserted, this, follow);
@@ -188,7 +188,7 @@ void TExportBmpForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // Laid out only now: scrolled again with the tree's real height.
     if (FFollowingHome)
-        FollowHome->start();
+        FFollowHomeTimer->start();
 }
 
 void TExportBmpForm::GetResults(QString& Dir, bool& NeedSpace, int& Added, int& BgIdx) const

@@ -61,7 +61,7 @@ private:
     void LandLanguage();
     // Whether the home folder is still brought back into view.
     bool FFollowingHome = true;
-    QTimer* FollowHome = nullptr;
+    QTimer* FFollowHomeTimer = nullptr;
 };
 
 // On OK writes the folder (with a final "/"), the options and the
