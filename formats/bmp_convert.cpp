@@ -95,11 +95,13 @@ QImage Convert(const QImage& src, const TAok_Palette& pal, FindIndex&& find)
 
 } // namespace
 
-QImage LoadBmpAnyDepth(const QString& fileName)
+QImage LoadBmpAnyDepth(const QString& fileName, const TFreeMemoryProbe& freeMemory)
 {
     const TBmpInfo info = ReadBmpInfoFromFile(fileName);
     if (info.BitCount == 8)
-        return LoadBmp8(fileName);
+        return LoadBmp8(fileName, freeMemory);
+    // Read as 32-bit colours, whatever the depth.
+    CheckBmpFitsInMemory(info, 4, freeMemory);
     // An uncompressed picture holds all of its rows: a short file that
     // claims a large picture is refused before its picture is allocated.
     if (info.Compression == kBmpRgb || info.Compression == kBmpBitfields) {
@@ -318,7 +320,7 @@ TBmpConvertResult RunBmpConvert(const TBmpConvertRun& run, const TAok_Palette& p
     for (const QString& f : run.Files) {
         QString target;
         try {
-            const QImage out = ConvertToPalette(LoadBmpAnyDepth(f), search);
+            const QImage out = ConvertToPalette(LoadBmpAnyDepth(f, run.FreeMemory), search);
             const QString own = FileKey(f);
             const QString plain = ConvertTargetName(f, run.OutputFolder);
             // A name is free to overwrite when it is no output of this run,

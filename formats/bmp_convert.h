@@ -12,15 +12,17 @@
 #include <memory>
 #include <vector>
 
+#include "formats/bmp_file.h"
 #include "formats/palette.h"
 
 // Loads a Windows bitmap file of any depth: an 8-bit file as
 // QImage::Format_Indexed8 with its own palette (exact indices), any other
 // depth as QImage::Format_RGB32 (an alpha channel is dropped). The headers
 // are checked first, so a damaged or oversized file is refused before any
-// pixel is read; a file that is no bitmap, or one the reader cannot decode,
-// raises TException.
-QImage LoadBmpAnyDepth(const QString& fileName);
+// pixel is read, and so is one whose picture would take more than half of
+// the free memory; a file that is no bitmap, or one the reader cannot
+// decode, raises TException.
+QImage LoadBmpAnyDepth(const QString& fileName, const TFreeMemoryProbe& freeMemory = {});
 
 // The index of the palette colour nearest to `color` (its alpha ignored):
 // the smallest sum of squared differences of red, green and blue; of equal
@@ -98,6 +100,9 @@ struct TBmpConvertRun
     // folder being its folder and Numbered off). Without that it is
     // written under a numbered name.
     bool ReplaceSources = false;
+    // The free memory that each file's declared picture is checked against
+    // before it is decoded.
+    TFreeMemoryProbe FreeMemory;
 };
 
 // What a run did: how many entries failed, and where each converted entry

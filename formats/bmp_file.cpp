@@ -198,11 +198,38 @@ TBmpInfo ReadBmpInfoFromFile(const QString& fileName)
     return ReadBmpInfo(head, f.size());
 }
 
-QImage DecodeBmp8(const QByteArray& data)
+uint64_t BmpPictureBytes(const TBmpInfo& info, int bytesPerPixel)
+{
+    const uint64_t row = (uint64_t(std::max(info.Width, 0)) * uint64_t(std::max(bytesPerPixel, 1)) + 3) & ~uint64_t(3);
+    return row * uint64_t(std::max(info.Height, 0));
+}
+
+uint64_t FreeMemoryTooSmallFor(uint64_t need, const TFreeMemoryProbe& freeMemory)
+{
+    const uint64_t avail = freeMemory ? freeMemory() : 0;
+    // An unreadable probe (0) says nothing about memory.
+    return avail != 0 && need > avail / 2 ? avail : 0;
+}
+
+QString MegabytesText(uint64_t bytes) { return QString::number(bytes / 1048576 + (bytes % 1048576 != 0)); }
+
+void CheckBmpFitsInMemory(const TBmpInfo& info, int bytesPerPixel, const TFreeMemoryProbe& freeMemory)
+{
+    const uint64_t need = BmpPictureBytes(info, bytesPerPixel);
+    if (const uint64_t avail = FreeMemoryTooSmallFor(need, freeMemory))
+        RaiseError(GetLangText(371, QString::fromUtf8("位图声称有 %1 x %2 像素, 解码需要 %3 MB 内存, "
+                                                      "超过可用内存 (%4 MB) 的一半."))
+                       .arg(info.Width)
+                       .arg(info.Height)
+                       .arg(MegabytesText(need), MegabytesText(avail)));
+}
+
+QImage DecodeBmp8(const QByteArray& data, const TFreeMemoryProbe& freeMemory)
 {
     const TBmpInfo info = ReadBmpInfo(data);
     if (info.BitCount != 8)
         throw EBmpNot8Bit(info.BitCount);
+    CheckBmpFitsInMemory(info, 1, freeMemory);
     const uint8_t* p = reinterpret_cast<const uint8_t*>(data.constData());
 
     QList<QRgb> table(256, qRgb(0, 0, 0));
@@ -237,7 +264,7 @@ QImage DecodeBmp8(const QByteArray& data)
     return img;
 }
 
-QImage LoadBmp8(const QString& fileName)
+QImage LoadBmp8(const QString& fileName, const TFreeMemoryProbe& freeMemory)
 {
     QFile f(fileName);
     OpenFileToRead(f);
@@ -258,7 +285,7 @@ QImage LoadBmp8(const QString& fileName)
     } else {
         data.truncate(wanted);
     }
-    return DecodeBmp8(data);
+    return DecodeBmp8(data, freeMemory);
 }
 
 QByteArray EncodeBmp8(const QImage& img)

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "formats/errors.h"
 #include "formats/save_file.h"
@@ -65,11 +66,29 @@ TBmpInfo ReadBmpInfo(const QByteArray& data, qint64 fileSize = -1);
 // The same for a file, reading only its headers.
 TBmpInfo ReadBmpInfoFromFile(const QString& fileName);
 
+// The free physical memory in bytes, for the readers' check of a declared
+// picture size; an empty probe, or one that answers 0, refuses nothing.
+using TFreeMemoryProbe = std::function<uint64_t()>;
+
+// When `need` bytes are more than half of the free memory the probe gives,
+// that free memory; otherwise 0, as also for an unreadable probe.
+uint64_t FreeMemoryTooSmallFor(uint64_t need, const TFreeMemoryProbe& freeMemory);
+// Bytes as whole megabytes, rounded up, for messages.
+QString MegabytesText(uint64_t bytes);
+
+// The bytes a picture of the header's size takes at bytesPerPixel bytes a
+// pixel, rows padded to 4 bytes as the picture keeps them.
+uint64_t BmpPictureBytes(const TBmpInfo& info, int bytesPerPixel);
+// Raises language text 371 when that picture would take more than half of
+// the free memory: a few bytes of compressed data may claim any size.
+void CheckBmpFitsInMemory(const TBmpInfo& info, int bytesPerPixel, const TFreeMemoryProbe& freeMemory);
+
 // Decodes an 8-bit bitmap file held in memory. Throws EBmpNot8Bit for a
-// sound file of another depth and TException for a damaged one.
-QImage DecodeBmp8(const QByteArray& data);
+// sound file of another depth and TException for a damaged one, or for a
+// picture that does not fit in the free memory, before decoding it.
+QImage DecodeBmp8(const QByteArray& data, const TFreeMemoryProbe& freeMemory = {});
 // Loads an 8-bit bitmap file, as DecodeBmp8.
-QImage LoadBmp8(const QString& fileName);
+QImage LoadBmp8(const QString& fileName, const TFreeMemoryProbe& freeMemory = {});
 
 // The bitmap file of an 8-bit picture: uncompressed, bottom-up, with 256
 // palette entries (a shorter colour table is padded with black).

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 #include "formats/bmp_file.h"
 #include "formats/draw_helpers.h"
 #include "formats/errors.h"
 #include "formats/language.h"
+#include "formats/parallel_work.h"
 #include "formats/slp_file.h"
 #include "formats/xy_list.h"
 
@@ -59,15 +61,57 @@ QImage JoinFrames(TSlpFile& slp, const TxyList& anchors, int perRow, QPoint marg
     if (bmp.isNull())
         RaiseError(PictureMemoryText(l.Width, l.Height));
     bmp.setColorTable(slp.CreatePaletteHandle());
-    // Every pixel, also of a picture one pixel wide or high.
-    bmp.fill(bgIndex);
-    for (int i = 0; i < slp.Count(); ++i) {
-        const QPoint a = anchors.Items(i);
-        // Within the picture's size: OffX is at least the anchor.
-        const int64_t x = int64_t(i % l.PerRow) * l.CellWidth + l.OffX - a.x();
-        const int64_t y = int64_t(i / l.PerRow) * l.CellHeight + l.OffY - a.y();
-        DrawSlpFrameToBitmap(bmp, slp, i, int(x), int(y));
-    }
+    // The cells tile the picture, and every frame lies inside its own cell
+    // (OffX is at least its anchor, and the cell at least its reach past
+    // it): each cell is filled with the background and its frame drawn over
+    // it by one thread, and no two threads write one pixel. The picture's
+    // memory is first touched there too, so its page faults are taken on
+    // several processors at once.
+    uchar* const bits = bmp.bits();
+    const qsizetype stride = bmp.bytesPerLine();
+    const int cells = l.PerRow * l.Rows;
+    const int cw = int(l.CellWidth);
+    const int ch = int(l.CellHeight);
+    std::atomic<bool> failed{false};
+    // Runs of cells along a grid row: enough work per run to be worth
+    // taking, short enough to share among the threads.
+    const int run = std::clamp(int((int64_t(1) << 16) / (int64_t(cw) * ch)), 1, l.PerRow);
+    const int runsPerRow = (l.PerRow + run - 1) / run;
+    const int runs = runsPerRow * l.Rows;
+    // Below a few frames' worth of pixels a thread costs more than it saves.
+    const int threads = ThreadsFor(int64_t(cells) * cw * ch, int64_t(1) << 20);
+    // The runs are handed out from as many stretches of the picture as
+    // there are threads, one run of each in turn: threads that fault in
+    // neighbouring pages wait on one another's page-table lock.
+    const int stretch = (runs + threads - 1) / threads;
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int k = next++; k < stretch * threads; k = next++) {
+            const int r = k % threads * stretch + k / threads;
+            if (r >= runs)
+                continue;
+            const int row = r / runsPerRow;
+            const int first = row * l.PerRow + r % runsPerRow * run;
+            const int last = std::min(first + run, (row + 1) * l.PerRow);
+            const int x0 = (first - row * l.PerRow) * cw;
+            const int x1 = (last - row * l.PerRow) * cw;
+            for (int y = row * ch; y < (row + 1) * ch; ++y)
+                memset(bits + y * stride + x0, bgIndex, size_t(x1 - x0));
+            for (int i = first; i < last && i < slp.Count(); ++i) {
+                // Drawn into its cell alone, with the anchor at (OffX, OffY).
+                const QPoint a = anchors.Items(i);
+                uchar* const cell = bits + int64_t(row) * ch * stride + int64_t(i % l.PerRow) * cw;
+                try {
+                    DrawDecodedFrame(slp.Draw(i), cell, stride, cw, ch, int(l.OffX - a.x()), int(l.OffY - a.y()));
+                } catch (...) {
+                    failed = true;
+                }
+            }
+        }
+    };
+    RunOnThreads(threads, work);
+    if (failed)
+        RaiseError(GetLangText(6, QString::fromUtf8("解码 SLP 图像出错!")));
     if (lineIndex >= 0 && lineIndex <= 255)
         DrawDividingLines(bmp, uint8_t(lineIndex), l.PerRow, l.Rows);
     return bmp;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "formats/bmp_file.h"
+#include "formats/draw_helpers.h"
 #include "formats/errors.h"
 #include "formats/language.h"
 #include "formats/slp_encoder.h"
@@ -59,7 +60,7 @@ int TerrainGridSize(const TSlpFile& slp)
     return n;
 }
 
-QImage MergeTerrain(TSlpFile& slp)
+QImage MergeTerrain(TSlpFile& slp, const TFreeMemoryProbe& freeMemory)
 {
     const int n = TerrainGridSize(slp);
     const TfFrameInfo& first = slp.Items(0)->FrameInfo();
@@ -67,31 +68,26 @@ QImage MergeTerrain(TSlpFile& slp)
     const int64_t h = int64_t(first.Height) * n - n + 1;
     if (w > kMaxBmpSide || h > kMaxBmpSide || w * h > kMaxBmpPixels)
         NoTerrain();
+    // The picture, the bytes of its file and one decoded tile (two bytes a
+    // value) are held at once. The sizes were checked, so nothing overflows.
+    const uint64_t picture = ((uint64_t(w) + 3) & ~uint64_t(3)) * uint64_t(h);
+    const uint64_t need = 2 * picture + 2 * uint64_t(first.Width) * uint64_t(first.Height);
+    if (const uint64_t avail = FreeMemoryTooSmallFor(need, freeMemory))
+        RaiseError(GetLangText(370, QString::fromUtf8("合并后的位图有 %1 x %2 像素, 需要 %3 MB 内存, "
+                                                      "超过可用内存 (%4 MB) 的一半."))
+                       .arg(w)
+                       .arg(h)
+                       .arg(MegabytesText(need), MegabytesText(avail)));
     QImage bmp(int(w), int(h), QImage::Format_Indexed8);
     if (bmp.isNull())
         RaiseError(PictureMemoryText(w, h));
     bmp.setColorTable(slp.CreatePaletteHandle());
     bmp.fill(kTerrainFillIndex);
+    // Later tiles over earlier ones, each through the drawing every export
+    // uses.
     for (int k = 0; k < n * n; ++k) {
-        TListColorArray values;
-        try {
-            values = slp.Draw(k);
-        } catch (const TException&) {
-            RaiseError(GetLangText(6, QString::fromUtf8("解码 SLP 图像出错!")));
-        }
         const QPoint corner = TerrainTileCorner(k, n);
-        for (int row = 0; row < values.Count(); ++row) {
-            const int y = corner.y() + row;
-            if (y < 0 || y >= bmp.height())
-                continue;
-            const int16_t* src = values[row];
-            uchar* dst = bmp.scanLine(y);
-            for (int col = 0; col < values.Width(); ++col) {
-                const int x = corner.x() + col;
-                if (x >= 0 && x < bmp.width() && src[col] > -1 && src[col] <= 255)
-                    dst[x] = uchar(src[col]);
-            }
-        }
+        DrawSlpFrameToBitmap(bmp, slp, k, corner.x(), corner.y());
     }
     return bmp;
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "formats/bmp_file.h"
+
 class TSlpFile;
 
 constexpr int kTerrainTileWidth = 97;
@@ -37,8 +39,11 @@ int TerrainGridSize(const TSlpFile& slp);
 // W * n + n - 1 by H * n - n + 1 pixels (W x H the frame size) filled with
 // index 252, later tiles over earlier ones. The colour table is the
 // sprite's palette. Raises language text 233 for a sprite that is no
-// terrain, language text 6 for a frame that does not decode.
-QImage MergeTerrain(TSlpFile& slp);
+// terrain, language text 370 when the picture, its file's bytes and one
+// decoded tile would take more than half of the free memory (checked
+// before anything is made), language text 6 for a frame that does not
+// decode.
+QImage MergeTerrain(TSlpFile& slp, const TFreeMemoryProbe& freeMemory = {});
 
 // The grid size of a terrain picture: the n from 2 to 20 with a width of
 // 98n - 1 and a height of 48n + 1, or 0.

@@ -47,4 +47,9 @@ uint64_t GetAvailPhysMem(bool inMegabytes)
     return bytes;
 }
 
+std::function<uint64_t()> AvailPhysMemProbe()
+{
+    return [] { return GetAvailPhysMem(false); };
+}
+
 void SetAvailPhysMemOverride(std::function<uint64_t()> probe) { Override() = std::move(probe); }

@@ -10,6 +10,10 @@
 // in whole mebibytes when inMegabytes is set. 0 when it cannot be read.
 uint64_t GetAvailPhysMem(bool inMegabytes = false);
 
+// GetAvailPhysMem in bytes as a function, for the readers that check a
+// declared size against the free memory before they decode.
+std::function<uint64_t()> AvailPhysMemProbe();
+
 // The MemAvailable figure of a /proc/meminfo text, in bytes; 0 without one.
 uint64_t ParseMemAvailable(const QByteArray& meminfo);
 

@@ -10,6 +10,7 @@
 #include "formats/bmp_list.h"
 #include "formats/language.h"
 #include "formats/xy_list.h"
+#include "platform/memory_status.h"
 #include "slp_editor/adjust_form.h"
 #include "slp_editor/anchor_points.h"
 #include "slp_editor/cut_image_config_form.h"
@@ -82,7 +83,7 @@ void TAdjustForm::DoFrameNew()
         for (const QString& f : Files) {
             QImage bmp;
             try {
-                bmp = LoadBmp8(f);
+                bmp = LoadBmp8(f, AvailPhysMemProbe());
             } catch (const EBmpNot8Bit&) {
                 ShowMessageBox(this,
                                GetLangText(75, QString::fromUtf8("只支持 256 色的位图.以下文件不兼容:")) +
@@ -140,7 +141,7 @@ void TAdjustForm::DoFrameReplace(const QString& f, int Index)
     // Loading and encoding come first; the frame changes only when both
     // worked. The new frame takes over the old one's stored anchor, and
     // the edited anchor is left as it is.
-    QImage bmp = LoadBmp8(FileName);
+    QImage bmp = LoadBmp8(FileName, AvailPhysMemProbe());
     // The outline border adds at most a pixel on each side; only a picture
     // near the display's limit is encoded aside first to learn its size.
     TfFrameInfo planned{};

@@ -18,6 +18,7 @@
 #include "formats/errors.h"
 #include "formats/language.h"
 #include "formats/text_utils.h"
+#include "platform/memory_status.h"
 #include "slp_editor/dialog_layout.h"
 #include "slp_editor/slp_window_options.h"
 #include "ui/dialogs.h"
@@ -200,6 +201,7 @@ void TConvertForm::btnStartClick()
     for (int i = 0; i < ListBox1->count(); ++i)
         run.Files << ListBox1->item(i)->text();
     run.Numbered = RadioButton2->isChecked();
+    run.FreeMemory = AvailPhysMemProbe();
     if (!run.Numbered) {
         // Overwriting in a source's own folder would replace the source
         // with its converted form: only when the user says so. Otherwise

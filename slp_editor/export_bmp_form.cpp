@@ -14,6 +14,8 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -93,8 +95,35 @@ TExportBmpForm::TExportBmpForm(QWidget* parent) : QDialog(parent)
     main->addLayout(buttons);
 
     connect(CheckBox1, &QCheckBox::clicked, this, Guarded(this, &TExportBmpForm::CheckBox1Click));
-    connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    // A folder is chosen by selecting it. The tree makes a row its current
+    // one when it takes the focus, and that row is the root: it must not
+    // count as the user's choice.
+    connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             Guarded(this, &TExportBmpForm::ShellTreeView1Change));
+    // The folders' listings arrive from the model's thread after the tree
+    // was opened, and each moves the rows: the home folder is brought back
+    // into view after every change until the user scrolls, folds a folder
+    // or selects one.
+    FFollowHomeTimer = new QTimer(this);
+    FFollowHomeTimer->setSingleShot(true);
+    FFollowHomeTimer->setInterval(0);
+    connect(FFollowHomeTimer, &QTimer::timeout, this, [this] {
+        if (FFollowingHome)
+            ShowHomeFolder();
+    });
+    const auto follow = [this] {
+        if (FFollowingHome)
+            FFollowHomeTimer->start();
+    };
+    connect(ShellModel, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(ShellModel, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(ShellModel, &QAbstractItemModel::layoutChanged, this, follow);
+    const auto stop = [this] { FFollowingHome = false; };
+    connect(ShellTreeView1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, stop);
+    connect(ShellTreeView1->horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, stop);
+    connect(ShellTreeView1, &QTreeView::collapsed, this, stop);
+    connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::selectionChanged, this, stop);
+    ShowHomeFolder();
     connect(btnok, &QPushButton::clicked, this, Guarded(this, &TExportBmpForm::btnokClick));
     connect(btncancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -130,17 +159,36 @@ void TExportBmpForm::Preset(bool NeedSpace, int Added, int BgIdx, const TAok_Pal
 
 QString TExportBmpForm::SelectedPath() const
 {
-    const QModelIndex index = ShellTreeView1->currentIndex();
-    if (!index.isValid())
+    const QModelIndexList rows = ShellTreeView1->selectionModel()->selectedRows();
+    if (rows.isEmpty() || !rows.first().isValid())
         return QString();
-    return ShellModel->filePath(index);
+    return ShellModel->filePath(rows.first());
 }
 
 void TExportBmpForm::SelectFolder(const QString& path)
 {
     const QModelIndex index = ShellModel->index(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    ShellTreeView1->setCurrentIndex(index);
+    ShellTreeView1->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ShellTreeView1->scrollTo(index);
+}
+
+void TExportBmpForm::ShowHomeFolder()
+{
+    const QModelIndex home = ShellModel->index(QDir::cleanPath(QDir::homePath()));
+    if (!home.isValid())
+        return;
+    for (QModelIndex up = home; up.isValid(); up = up.parent())
+        ShellTreeView1->expand(up);
+    ShellTreeView1->scrollTo(home, QAbstractItemView::PositionAtCenter);
+}
+
+void TExportBmpForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Laid out only now: scrolled again with the tree's real height.
+    if (FFollowingHome)
+        FFollowHomeTimer->start();
 }
 
 void TExportBmpForm::GetResults(QString& Dir, bool& NeedSpace, int& Added, int& BgIdx) const

@@ -14,6 +14,7 @@ class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 class TExportBmpForm : public QDialog
@@ -27,10 +28,15 @@ public:
     // Call only after the dialog was accepted.
     void GetResults(QString& Dir, bool& NeedSpace, int& Added, int& BgIdx) const;
 
-    // The file-system path of the selected folder; empty without one.
+    // The file-system path of the folder the user selected; empty without
+    // one. The tree's current row alone (set when the tree takes the
+    // focus) is no choice.
     QString SelectedPath() const;
     // Selects the folder of that path in the tree (it must exist).
     void SelectFolder(const QString& path);
+    // Expands the tree down to the user's home folder, and that folder too,
+    // and scrolls it into view without selecting it.
+    void ShowHomeFolder();
 
     void CheckBox1Click();
     void ShellTreeView1Change();
@@ -48,8 +54,14 @@ public:
     QPushButton* btncancel;
     TAok_Palette Palette{};
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void LandLanguage();
+    // Whether the home folder is still brought back into view.
+    bool FFollowingHome = true;
+    QTimer* FFollowHomeTimer = nullptr;
 };
 
 // On OK writes the folder (with a final "/"), the options and the

@@ -18,6 +18,7 @@
 #include "formats/language.h"
 #include "formats/text_utils.h"
 #include "formats/xy_list.h"
+#include "platform/memory_status.h"
 #include "platform/shell_open.h"
 #include "slp_editor/dialog_layout.h"
 #include "slp_editor/slp_window_options.h"
@@ -367,7 +368,7 @@ void TFramesCutJoiner::BitBtn6Click()
         Refuse(EditRowJoiner, 77, "请重新输入一个正确的数值.");
     QImage bmp;
     try {
-        bmp = LoadBmp8(name);
+        bmp = LoadBmp8(name, AvailPhysMemProbe());
     } catch (const EBmpNot8Bit&) {
         Refuse(nullptr, 245, "非标准 256 色位图");
     }

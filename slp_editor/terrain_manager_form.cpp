@@ -14,11 +14,11 @@
 #include "formats/language.h"
 #include "formats/terrain.h"
 #include "formats/text_utils.h"
+#include "platform/memory_status.h"
 #include "slp_editor/dialog_layout.h"
 #include "slp_editor/slp_window_options.h"
 #include "ui/dialogs.h"
 #include "ui/error_guard.h"
-#include "ui/sprite_limits.h"
 
 namespace {
 
@@ -192,11 +192,11 @@ void TTerrainManagerForm::BitBtn3Click()
     if (bmpName.isEmpty())
         NoSaveName(EditBmpSave);
     // A fresh sprite: the built-in palette and the drawing settings of a
-    // new one, whatever the editor shows.
-    CheckSpriteFileShowable(slpName);
+    // new one, whatever the editor shows. Nothing is shown, so frames of
+    // any size the sprite holds are merged; the picture must fit in memory.
     TSlpFile slp;
     slp.LoadFromFile(slpName);
-    const QImage bmp = MergeTerrain(slp);
+    const QImage bmp = MergeTerrain(slp, AvailPhysMemProbe());
     SaveBmp8(bmp, bmpName);
     ShowNotice(this, QStringLiteral("OK"));
 }
@@ -209,9 +209,16 @@ void TTerrainManagerForm::BitBtn6Click()
     const QString slpName = TrimmedText(EditSlpSave);
     if (slpName.isEmpty())
         NoSaveName(EditSlpSave);
+    // The depth and the size come from the headers, so a picture of
+    // another size is refused before it is decoded.
+    const TBmpInfo info = ReadBmpInfoFromFile(bmpName);
+    if (info.BitCount != 8)
+        RaiseError(GetLangText(245, QString::fromUtf8("非标准 256 色位图")));
+    if (TerrainGridOfPicture(info.Width, info.Height) == 0)
+        RaiseError(GetLangText(246, QString::fromUtf8("位图高宽不符合标准,操作失败.")));
     QImage bmp;
     try {
-        bmp = LoadBmp8(bmpName);
+        bmp = LoadBmp8(bmpName, AvailPhysMemProbe());
     } catch (const EBmpNot8Bit&) {
         RaiseError(GetLangText(245, QString::fromUtf8("非标准 256 色位图")));
     }

@@ -165,8 +165,16 @@ TToGifForm::TToGifForm(QWidget* parent) : QDialog(parent), BmpList(new TBmpList)
     addAction(Action1);
     connect(Action1, &QAction::triggered, this, &QDialog::reject);
 
+    // A click, a move with the keys, or a change of the selection counts as
+    // a click on the list. The list taking the focus makes its first item
+    // the current one without selecting it: that is no click.
     connect(listbox, &QListWidget::itemSelectionChanged, this, Guarded(this, &TToGifForm::listboxClick));
-    connect(listbox, &QListWidget::currentRowChanged, this, Guarded(this, &TToGifForm::listboxClick));
+    connect(listbox, &QListWidget::itemClicked, this, Guarded(this, &TToGifForm::listboxClick));
+    connect(listbox, &QListWidget::currentRowChanged, this, [this](int) {
+        if (FHadCurrentRow || !listbox->selectedItems().isEmpty())
+            Guard([this] { listboxClick(); });
+        FHadCurrentRow = listbox->currentRow() >= 0;
+    });
     connect(le_Delay, &QLineEdit::textEdited, this, Guarded(this, &TToGifForm::le_DelayChange));
     le_Delay->installEventFilter(this);
     connect(SpeedButton5, &QPushButton::clicked, this, Guarded(this, &TToGifForm::SpeedButton5Click));

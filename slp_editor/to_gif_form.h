@@ -101,6 +101,8 @@ private:
     // The typed text as a delay, or false when it is none the window takes.
     bool ReadDelay(int& value) const;
 
+    // Whether the list had a current item before its last change of it.
+    bool FHadCurrentRow = false;
     // The delay edit holds text the user typed since it was last filled
     // from a clicked picture; only such text is applied.
     bool FDelayTyped = false;

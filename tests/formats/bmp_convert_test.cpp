@@ -235,6 +235,34 @@ TEST_F(BmpConvertRun, ConvertsEveryReadableFileAndCountsTheRest)
     EXPECT_EQ(LoadBmp8(r.Targets[2]).colorTable(), PaletteToColorTable(DefaultPalette));
 }
 
+// Each file's declared picture is checked against the run's free memory
+// before it is decoded, whatever its depth: a tiny run-length file that
+// claims a large picture fails, is counted and writes nothing.
+TEST_F(BmpConvertRun, APictureBeyondHalfTheFreeMemoryFailsBeforeItIsDecoded)
+{
+    const QString a = MakeSource("in/a.bmp", PalRgb(40));
+    QStringList files = {a};
+    for (const int bits : {8, 4}) {
+        const QString name = In(QStringLiteral("in/tiny%1.bmp").arg(bits));
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(TinyRleBmp(4096, 4096, bits));
+        f.close();
+        files << name;
+    }
+    QDir().mkpath(dir.filePath("out"));
+    TBmpConvertRun run;
+    run.Files = files;
+    run.OutputFolder = dir.filePath("out");
+    run.FreeMemory = [] { return uint64_t(16) << 20; };
+    const TBmpConvertResult r = RunBmpConvert(run, DefaultPalette);
+    EXPECT_EQ(r.Failures, 2);
+    EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files), QStringList({"a.bmp"}));
+    // With room for them both convert.
+    run.FreeMemory = [] { return uint64_t(1) << 30; };
+    EXPECT_EQ(RunBmpConvert(run, DefaultPalette).Failures, 0);
+}
+
 TEST_F(BmpConvertRun, NumberedModeKeepsExistingFiles)
 {
     const QString a = MakeSource("in/a.bmp", PalRgb(40));

@@ -364,6 +364,45 @@ TEST(BmpFile, RleWithHugeSizeAndNoDataStaysWithinLimits)
     EXPECT_EQ(img.constScanLine(2999)[3999], 0);
 }
 
+// The picture a header declares is checked against half of the free
+// memory before anything is decoded: a few bytes of run-length data may
+// claim any size. A probe that cannot tell (0), or none, refuses nothing.
+TEST(BmpFile, ADeclaredPictureBeyondHalfTheFreeMemoryIsRefusedBeforeDecoding)
+{
+    const QByteArray tiny = TinyRleBmp(4096, 4096); // 16 MiB as a picture
+    ASSERT_LT(tiny.size(), 100);
+    const struct
+    {
+        uint64_t Free;
+        bool Refused;
+    } cases[] = {
+        {64ull << 20, false},
+        {32ull << 20, false}, // exactly half
+        {(32ull << 20) - 1, true},
+        {16ull << 20, true},
+        {0, false},
+    };
+    for (const auto& c : cases) {
+        const TFreeMemoryProbe probe = [&] { return c.Free; };
+        try {
+            const QImage img = DecodeBmp8(tiny, probe);
+            EXPECT_FALSE(c.Refused) << c.Free;
+            EXPECT_EQ(img.size(), QSize(4096, 4096));
+        } catch (const TException& e) {
+            EXPECT_TRUE(c.Refused) << c.Free;
+            EXPECT_TRUE(e.Message().contains("4096 x 4096")) << e.Message().toStdString();
+        }
+    }
+    // The file reader checks the same way.
+    QTemporaryDir dir;
+    const QString name = dir.filePath("tiny.bmp");
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(TinyRleBmp(8192, 32768));
+    f.close();
+    EXPECT_THROW(LoadBmp8(name, [] { return uint64_t(256) << 20; }), TException);
+}
+
 TEST(BmpFile, FileErrors)
 {
     QTemporaryDir dir;

@@ -5,6 +5,7 @@
 #include "formats/draw_helpers.h"
 #include "formats/errors.h"
 #include "formats/slp_file.h"
+#include "tests/formats/slp_test_bytes.h"
 
 namespace {
 
@@ -121,21 +122,80 @@ TEST_F(DrawSlpFrame, WritesOnlyDrawnPixelsAtTheOffset)
                 want = 10;
             else if (y == 1 && x == 12)
                 want = 11;
+            else if (y == 2 && x == 10)
+                want = (200 + 8 * 16) & 0xFF; // player 7's colour of byte 200
             else if (y == 2 && x == 11)
                 want = 7;
             EXPECT_EQ(bmp.pixelIndex(x, y), want) << x << "," << y;
         }
 }
 
-TEST_F(DrawSlpFrame, ValuesBeyondThePaletteAreDrawnAsNothing)
+// A player colour is the stored byte plus (player + 1) * 16 and may pass
+// 255; it is written as its low eight bits, never dropped.
+TEST(DrawSlpFrameValues, AboveTheLastIndexTheLowEightBitsAreWritten)
 {
-    // Player 7 turns player byte 200 into 328: no palette entry.
-    QImage bmp = IndexedBitmap(4, 2, 99);
-    DrawSlpFrameToBitmap(bmp, Slp, 0, 0, 0);
-    EXPECT_EQ(bmp.pixelIndex(0, 1), 99);
-    Slp.SetPlayerNumber(0); // 16 + 200 = 216 is a palette index
-    DrawSlpFrameToBitmap(bmp, Slp, 0, 0, 0);
-    EXPECT_EQ(bmp.pixelIndex(0, 1), 216);
+    // 2 x 1: a player pixel of byte 0xFA, then a copied 7.
+    TTestFrame frame;
+    frame.Width = 2;
+    frame.Rows = {TTestRow{{0x16, 0xFA, 0x04, 0x07, 0x0F}, 0, 0}};
+    TSlpFile slp;
+    LoadSlpBytes(slp, BuildSlp({frame}));
+    const struct
+    {
+        int Player;
+        int Want;
+    } cases[] = {
+        {0, (0xFA + 16) & 0xFF},      // 266: 10
+        {3, (0xFA + 4 * 16) & 0xFF},  // 314: 58
+        {7, (0xFA + 8 * 16) & 0xFF},  // 378: 122
+    };
+    for (const auto& c : cases) {
+        slp.SetPlayerNumber(c.Player);
+        QImage bmp = IndexedBitmap(2, 1, 99);
+        DrawSlpFrameToBitmap(bmp, slp, 0, 0, 0);
+        EXPECT_EQ(bmp.pixelIndex(0, 0), c.Want) << "player " << c.Player;
+        EXPECT_EQ(bmp.pixelIndex(1, 0), 7) << "player " << c.Player;
+    }
+}
+
+// Rows wider than the vector stores of the drawing: every drawn value lands
+// at its column whatever its place in a block, and every other byte stays.
+TEST(DrawSlpFrameValues, WideRowsKeepEveryUndrawnByte)
+{
+    TTestFrame frame;
+    frame.Width = 53;
+    // Row r: r pixels skipped, then copies of 1, 2, ... with a player run
+    // and a skip in between, so drawn and undrawn pixels mix in each block.
+    for (int r = 0; r < 20; ++r) {
+        TTestRow row;
+        row.Left = int16_t(r);
+        int x = r;
+        while (x + 6 < frame.Width) {
+            row.Cmds.insert(row.Cmds.end(), {uint8_t(3 << 2), uint8_t(x), uint8_t(x + 1), uint8_t(x + 2)});
+            row.Cmds.insert(row.Cmds.end(), {uint8_t(1 << 2 | 1)});
+            row.Cmds.insert(row.Cmds.end(), {uint8_t(2 << 4 | 6), uint8_t(0xF0 + x % 16), uint8_t(x)});
+            x += 6;
+        }
+        row.Cmds.push_back(0x0F);
+        row.Right = int16_t(frame.Width - x);
+        frame.Rows.push_back(row);
+    }
+    TSlpFile slp;
+    LoadSlpBytes(slp, BuildSlp({frame}));
+    slp.SetPlayerNumber(1);
+    const TListColorArray values = slp.Draw(0);
+    for (const QPoint at : {QPoint(0, 0), QPoint(3, 2), QPoint(-7, -1), QPoint(30, 5)}) {
+        QImage bmp = IndexedBitmap(70, 24, 99);
+        DrawSlpFrameToBitmap(bmp, slp, 0, at.x(), at.y());
+        for (int y = 0; y < bmp.height(); ++y)
+            for (int x = 0; x < bmp.width(); ++x) {
+                const int fx = x - at.x(), fy = y - at.y();
+                int want = 99;
+                if (fx >= 0 && fx < values.Width() && fy >= 0 && fy < values.Count() && values[fy][fx] >= 0)
+                    want = values[fy][fx] & 0xFF;
+                ASSERT_EQ(bmp.pixelIndex(x, y), want) << x << "," << y << " at " << at.x() << "," << at.y();
+            }
+    }
 }
 
 TEST_F(DrawSlpFrame, BackgroundValueIsWrittenWhenItIsAnIndex)

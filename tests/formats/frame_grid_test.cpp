@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "formats/draw_helpers.h"
 #include "formats/errors.h"
 #include "formats/frame_grid.h"
 #include "formats/slp_file.h"
@@ -138,6 +139,32 @@ TEST(FrameGrid, JoinThenCutGivesBackEveryFramesPixels)
                         want.scanLine(int(l.OffY) - a.y() + y)[int(l.OffX) - a.x() + x] = uchar(v[y][x]);
         }
         EXPECT_EQ(Pixels(cell), Pixels(want)) << "cell " << i;
+    }
+}
+
+// A join large enough to be drawn on several threads gives exactly the
+// picture of the plain way: the picture filled, then every frame drawn at
+// its place one after another.
+TEST(FrameGrid, ALargeJoinIsThePlainJoinPixelForPixel)
+{
+    TSprite s;
+    // 600 frames of varied sizes and anchors, some anchors outside their
+    // frames: cells of 73 x 81, some 5.7 M pixels in all.
+    for (int i = 0; i < 600; ++i)
+        s.Add(30 + i % 37, 40 + i % 23, QPoint(i % 29 - 5, i % 31 - 3));
+    for (const QPoint margins : {QPoint(0, 0), QPoint(3, 2)}) {
+        const int perRow = 27;
+        const TJoinLayout l = ComputeJoinLayout(s.slp, s.anchors, perRow, margins);
+        ASSERT_GT(l.Width * l.Height, 4 << 20);
+        QImage plain = Indexed(int(l.Width), int(l.Height), 252);
+        for (int i = 0; i < s.slp.Count(); ++i) {
+            const QPoint a = s.anchors.Items(i);
+            DrawSlpFrameToBitmap(plain, s.slp, i, int(i % perRow * l.CellWidth + l.OffX - a.x()),
+                                 int(i / perRow * l.CellHeight + l.OffY - a.y()));
+        }
+        const QImage joined = JoinFrames(s.slp, s.anchors, perRow, margins, 252, -1);
+        ASSERT_EQ(joined.size(), plain.size());
+        EXPECT_EQ(Pixels(joined), Pixels(plain));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "formats/terrain.h"
 #include "tests/formats/image_test_util.h"
 #include "tests/error_text.h"
+#include "tests/formats/slp_test_bytes.h"
 
 namespace {
 
@@ -140,6 +141,36 @@ TEST(Terrain, FourFramesMergeOnATwoByTwoGrid)
     const QImage wide = MergeTerrain(*TerrainSprite(4, 120, 60));
     EXPECT_EQ(wide.width(), 2 * 120 + 1);
     EXPECT_EQ(wide.height(), 2 * 60 - 1);
+}
+
+// Frames of any size a sprite holds merge, within the size a bitmap may
+// have; the picture, its file's bytes and one decoded tile must fit in
+// half of the free memory, checked before anything is made.
+TEST(Terrain, LargeFramesMergeWhenThePictureFitsInMemory)
+{
+    // 2 x 2 tiles of 4100 x 4100 whose top-left pixel is 1 + k; the other
+    // rows are empty.
+    std::vector<TTestFrame> frames;
+    for (int k = 0; k < 4; ++k) {
+        TTestFrame f;
+        f.Width = 4100;
+        f.Rows.assign(4100, TTestRow{{0x0F}, kEmptyRowEdge, 0});
+        f.Rows[0] = TTestRow{{0x04, uint8_t(1 + k), 0x0F}, 0, 4099};
+        frames.push_back(f);
+    }
+    TSlpFile slp;
+    LoadSlpBytes(slp, BuildSlp(frames));
+    const QImage img = MergeTerrain(slp, [] { return uint64_t(1) << 30; });
+    ASSERT_EQ(img.size(), QSize(2 * 4100 + 1, 2 * 4100 - 1));
+    for (int k = 0; k < 4; ++k) {
+        const QPoint corner = TerrainTileCorner(k, 2);
+        EXPECT_EQ(At(img, corner.x(), corner.y()), 1 + k) << k;
+    }
+    EXPECT_EQ(At(img, 1, 0), kTerrainFillIndex);
+    // 2 x 64 MiB of picture and file and 32 MiB of tile: 160 MiB.
+    EXPECT_NO_THROW(MergeTerrain(slp, [] { return uint64_t(321) << 20; }));
+    const QString refused = ErrorOf([&] { MergeTerrain(slp, [] { return uint64_t(319) << 20; }); });
+    EXPECT_TRUE(refused.contains("8201 x 8199")) << refused.toStdString();
 }
 
 TEST(Terrain, OnlyTerrainPictureSizesSplit)

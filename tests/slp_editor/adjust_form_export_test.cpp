@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -9,7 +10,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTreeView>
+#include <atomic>
 #include <climits>
+#include <cstdlib>
+#include <new>
 
 #include "adjust_form_test_util.h"
 #include "dialog_test_util.h"
@@ -20,6 +25,22 @@
 #include "slp_editor/slp_window_options.h"
 #include "slp_editor/to_gif_form.h"
 #include "tests/formats/gif_test_util.h"
+
+// While it is not 0, an allocation of exactly this many bytes fails: the
+// decoding of one frame of a distinct size can so be made to fail in the
+// middle of an export. Everything else allocates as usual.
+static std::atomic<size_t> gFailingAllocationSize{0};
+
+void* operator new(std::size_t n)
+{
+    if (n != 0 && n == gFailingAllocationSize.load(std::memory_order_relaxed))
+        throw std::bad_alloc();
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -132,6 +153,170 @@ TEST(FrameExportCommands, OwnSizeExportOfAnUnnamedDocumentIsNamedByTheTick)
     EXPECT_EQ(c.pixelIndex(0, 0), 12);
     EXPECT_EQ(c.pixelIndex(5, 2), 12);
     EXPECT_FALSE(SLPWindowOptions->ExportBmpNeedSpace());
+}
+
+// Opened and confirmed at once, with the focus in the folder tree: no
+// folder was chosen, so OK asks for one and nothing is written anywhere.
+TEST(FrameExportCommands, OkAtOnceAsksForAFolderAndWritesNothing)
+{
+    TBoxRecorder boxes;
+    auto form = MakeEditor(2);
+    SelectRows(*form, {0, 1});
+    SetTickCountOverride([] { return 4000000777u; });
+    const QStringList strays = {"/000_4000000777.bmp", "/001_4000000777.bmp"};
+    bool stayedOpen = false;
+    WhenModal<TExportBmpForm>([&](TExportBmpForm* dlg) {
+        // The window has the focus, as on a desktop, and the tree takes it.
+        dlg->activateWindow();
+        QApplication::processEvents();
+        dlg->ShellTreeView1->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        dlg->btnok->click();
+        stayedOpen = dlg->isVisible();
+        if (stayedOpen)
+            dlg->reject();
+    });
+    form->actCreateBmpExecute();
+    SetTickCountOverride({});
+    bool written = false;
+    for (const QString& f : strays)
+        if (QFile::exists(f)) {
+            written = true;
+            QFile::remove(f);
+        }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Text, QString::fromUtf8("无效的文件路径."));
+}
+
+// The window's draw mode and player are what the exported pixels show: a
+// figure of index 40 with one pixel of player shade 2 and an outline.
+TEST(FrameExportCommands, TheWindowsDrawModeAndPlayerReachTheExportedPixels)
+{
+    QTemporaryDir tmp;
+    TBoxRecorder boxes;
+    auto form = MakeEditor(0);
+    QImage img = BlockPicture(8, 6, 255, 2, 1, 5, 4, 40);
+    img.scanLine(2)[3] = 18; // player 0's shade 2
+    bool shadow = false;
+    form->SlpFile->FrameAdd(shadow, img, true, 0, 255, true);
+    form->ReDrawBmpList();
+    form->ReadAnchorsFromSlp();
+    form->UpdateListBoxCount();
+    SelectRows(*form, {0});
+    const struct
+    {
+        QAction* Mode;
+        int Player;
+        int Shade;   // the player pixel (3, 2)
+        int Figure;  // (2, 2)
+        int Outline; // (1, 2), left of the figure
+    } cases[] = {
+        {form->actShowPrimary, 3, 4 * 16 + 2, 40, 0},
+        {form->actShowALL, 3, 4 * 16 + 2, 40, 68},
+        {form->actShowRim, 3, 0, 0, 68},
+        {form->actShowALL, 7, 8 * 16 + 2, 40, 68},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        c.Mode->trigger();
+        form->ComboBox1->setCurrentIndex(c.Player);
+        form->ComboBox1Select();
+        const QString dir = tmp.filePath(QString::number(n++));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        form->StatusPanels[0]->setText(dir + "/unit.slp");
+        AnswerExport(dir, false, "0", 0);
+        form->actCreateBmpExecute();
+        const QImage out = LoadBmp8(dir + "/000_unit.bmp");
+        ASSERT_EQ(out.size(), QSize(8, 6));
+        EXPECT_EQ(out.pixelIndex(3, 2), c.Shade);
+        EXPECT_EQ(out.pixelIndex(2, 2), c.Figure);
+        EXPECT_EQ(out.pixelIndex(1, 2), c.Outline);
+        EXPECT_EQ(out.pixelIndex(0, 0), 0);
+    }
+}
+
+// Files of the same names are replaced whole, not numbered or kept.
+TEST(FrameExportCommands, AnExportReplacesFilesOfTheSameNames)
+{
+    QTemporaryDir tmp;
+    TBoxRecorder boxes;
+    auto form = MakeEditor(2);
+    form->StatusPanels[0]->setText(tmp.path() + "/unit.slp");
+    SelectRows(*form, {0, 1});
+    // An older export of other sizes, and a longer file than the new one.
+    SaveBmp8(BlockPicture(40, 30, 1, 0, 0, 0, 0, 1), tmp.filePath("000_unit.bmp"));
+    QFile old(tmp.filePath("001_unit.bmp"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(5000, 'x'));
+    old.close();
+    AnswerExport(tmp.path(), false, "0", 9);
+    form->actCreateBmpExecute();
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Text, "OK");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files, QDir::Name), QStringList({"000_unit.bmp", "001_unit.bmp"}));
+    const QImage a = LoadBmp8(tmp.filePath("000_unit.bmp"));
+    const QImage b = LoadBmp8(tmp.filePath("001_unit.bmp"));
+    EXPECT_EQ(a.size(), QSize(4, 3));
+    EXPECT_EQ(b.size(), QSize(5, 3));
+    EXPECT_EQ(QFileInfo(tmp.filePath("001_unit.bmp")).size(), 14 + 40 + 1024 + 8 * 3);
+    EXPECT_EQ(b.pixelIndex(0, 0), 11);
+}
+
+// The extra space typed into the dialog reaches the aligned canvas: every
+// anchor moves that far right and down, and the canvas grows by it.
+TEST(FrameExportCommands, ExtraSpaceTypedInTheDialogWidensTheAlignedCanvas)
+{
+    QTemporaryDir tmp;
+    TBoxRecorder boxes;
+    auto form = MakeEditor(2);
+    form->StatusPanels[0]->setText(tmp.path() + "/unit.slp");
+    SelectRows(*form, {0, 1});
+    AnswerExport(tmp.path(), true, " 4 ", 7);
+    form->actCreateBmpExecute();
+    EXPECT_EQ(SLPWindowOptions->ExportBmpAddedSpaceValue(), 4);
+    // Anchors (0, 0) and (10, 1): the anchor pixel is (10 + 4, 1 + 4); frame
+    // 0 (4 x 3) starts there, frame 1 (5 x 3) at (4, 4); the canvas reaches
+    // 18 x 8 and gets the 4 extra columns and rows.
+    const QImage a = LoadBmp8(tmp.filePath("000_unit.bmp"));
+    const QImage b = LoadBmp8(tmp.filePath("001_unit.bmp"));
+    ASSERT_EQ(a.size(), QSize(18 + 4, 8 + 4));
+    ASSERT_EQ(b.size(), a.size());
+    const QRect ra(14, 5, 4, 3), rb(4, 4, 5, 3);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            EXPECT_EQ(a.pixelIndex(x, y), ra.contains(x, y) ? 10 : 7) << x << "," << y;
+            EXPECT_EQ(b.pixelIndex(x, y), rb.contains(x, y) ? 11 : 7) << x << "," << y;
+        }
+}
+
+// A frame that fails to decode ends the export there with language text 6:
+// the files of the frames before it stay, none after it is written, and no
+// "OK" is shown.
+TEST(FrameExportCommands, AFrameThatFailsToDecodeEndsTheExportThere)
+{
+    for (const bool aligned : {false, true}) {
+        SCOPED_TRACE(aligned);
+        QTemporaryDir tmp;
+        TBoxRecorder boxes;
+        auto form = MakeEditor(3);
+        // Frame 1 of a size no other allocation of the export has.
+        QImage odd = BlockPicture(37, 23, 255, 1, 1, 30, 20, 50);
+        form->SlpFile->FrameReplace(1, odd, false, -1, 255, true);
+        form->ReDrawBmpList();
+        form->StatusPanels[0]->setText(tmp.path() + "/unit.slp");
+        SelectRows(*form, {0, 1, 2});
+        AnswerExport(tmp.path(), aligned, "0", 0);
+        // The decoded frame: its values and the decoder's spare ones.
+        gFailingAllocationSize = (37 * 23 + TListColorArray::kSpare) * sizeof(int16_t);
+        const std::string error = ErrorOf([&] { form->actCreateBmpExecute(); });
+        gFailingAllocationSize = 0;
+        EXPECT_EQ(error, "解码 SLP 图像出错!");
+        EXPECT_EQ(QDir(tmp.path()).entryList({"*.bmp"}, QDir::Files, QDir::Name), QStringList({"000_unit.bmp"}));
+        EXPECT_TRUE(boxes.Seen.empty());
+    }
 }
 
 TEST(FrameExportCommands, CancelledExportWritesAndStoresNothing)

@@ -224,6 +224,39 @@ TEST(FrameOperations, AddAndReplaceRefuseBitmapsBeyondHalfTheFreeMemory)
     }
 }
 
+// A bitmap file is checked against half of the free memory by the picture
+// its headers declare, before it is decoded: a file of a few dozen bytes
+// may claim any size.
+TEST(FrameOperations, AddAndReplaceRefuseADeclaredPictureBeyondHalfTheFreeMemory)
+{
+    QTemporaryDir tmp;
+    const QString tiny = WriteTinyRleBmp(tmp.filePath("tiny.bmp"), 4096, 4096); // 16 MiB as a picture
+    const TFreeMemoryOverride memory(16u << 20);
+    const auto refusedUnread = [](const std::function<void()>& act) {
+        try {
+            act();
+            return std::string("not refused");
+        } catch (const TException& e) {
+            return std::string(e.Message().contains("4096 x 4096") ? "refused" : e.what());
+        }
+    };
+    {
+        auto form = MakeEditor(1);
+        AcceptNewFrames({tiny});
+        EXPECT_EQ(refusedUnread([&] { form->DoFrameNew(); }), "refused");
+        EXPECT_EQ(form->SlpFile->Count(), 1);
+        ExpectInStep(*form);
+    }
+    {
+        auto form = MakeEditor(2);
+        const TCharArray before = form->SlpFile->Items(1)->Datas();
+        WhenModal<TQueryFrameParamsForm>([](TQueryFrameParamsForm* dlg) { dlg->btnok->click(); });
+        EXPECT_EQ(refusedUnread([&] { form->DoFrameReplace(tiny, 1); }), "refused");
+        EXPECT_EQ(form->SlpFile->Items(1)->Datas(), before);
+        ExpectInStep(*form);
+    }
+}
+
 TEST(FrameOperations, ReplaceKeepsTheEditedAnchor)
 {
     QTemporaryDir tmp;

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QtEndian>
 
+#include "platform/memory_status.h"
 #include "slp_editor/slp_window_options.h"
+#include "tests/formats/image_test_util.h"
 
 QImage BlockPicture(int w, int h, int bg, int left, int top, int right, int bottom, int index)
 {
@@ -39,6 +41,18 @@ void SelectRows(TAdjustForm& form, std::initializer_list<int> rows)
     for (int r : rows)
         form.listbox->item(r)->setSelected(true);
 }
+
+QString WriteTinyRleBmp(const QString& path, int w, int h, int bitCount)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(TinyRleBmp(w, h, bitCount));
+    return path;
+}
+
+TFreeMemoryOverride::TFreeMemoryOverride(uint64_t bytes) { SetAvailPhysMemOverride([bytes] { return bytes; }); }
+
+TFreeMemoryOverride::~TFreeMemoryOverride() { SetAvailPhysMemOverride({}); }
 
 void WriteBmpOfDepth(const QString& path, int w, int h, int bitCount)
 {

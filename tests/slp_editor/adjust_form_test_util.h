@@ -23,3 +23,14 @@ void SelectRows(TAdjustForm& form, std::initializer_list<int> rows);
 
 // Writes a bitmap file of another depth (4 or 24 bits per pixel).
 void WriteBmpOfDepth(const QString& path, int w, int h, int bitCount);
+
+// Writes a run-length bitmap file of a few dozen bytes that claims w x h
+// pixels; returns its path.
+QString WriteTinyRleBmp(const QString& path, int w, int h, int bitCount = 8);
+
+// The free memory every window sees while it lives, in bytes.
+struct TFreeMemoryOverride
+{
+    explicit TFreeMemoryOverride(uint64_t bytes);
+    ~TFreeMemoryOverride();
+};

@@ -114,6 +114,26 @@ TEST(ConvertForm, CountsTheFilesThatFail)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("out/b.bmp")));
 }
 
+// Every listed file is checked against half of the free memory by the
+// picture its headers declare, before it is decoded: a tiny run-length file
+// that claims a large picture fails and writes nothing.
+TEST(ConvertForm, APictureBeyondHalfTheFreeMemoryFailsUnread)
+{
+    CreateSLPWindowOptions();
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("out"));
+    TConvertForm form;
+    form.ListBox1->addItem(Make24(dir, "in/a.bmp"));
+    form.ListBox1->addItem(WriteTinyRleBmp(dir.filePath("in/tiny.bmp"), 4096, 4096));
+    form.LabeledEdit1->setText(dir.filePath("out"));
+    const TFreeMemoryOverride memory(16u << 20);
+    TBoxRecorder boxes;
+    form.btnStartClick();
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Text, kFailed + "1");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("out/tiny.bmp")));
+}
+
 TEST(ConvertForm, ASourceIsReplacedOnlyWhenTheUserSaysSo)
 {
     CreateSLPWindowOptions();

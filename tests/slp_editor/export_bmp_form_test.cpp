@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QScrollBar>
+#include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,6 +156,61 @@ TEST(ExportBmpForm, FolderTreeShowsFoldersOnlyAndGatesOk)
     int added, bg;
     form.GetResults(dir, space, added, bg);
     EXPECT_EQ(dir, "/");
+}
+
+// The tree taking the focus makes a row its current one; that is no
+// choice of the user's, so OK still asks for a folder and nothing is given
+// back.
+TEST(ExportBmpForm, FocusOnTheTreeChoosesNoFolder)
+{
+    TBoxRecorder boxes;
+    TExportBmpForm form;
+    form.Preset(false, 0, 0, TestPalette());
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+    form.ShellTreeView1->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(form.SelectedPath(), QString());
+    form.btnok->click();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Text, QString::fromUtf8("无效的文件路径."));
+}
+
+// The tree opens on the user's home folder: listed, expanded and scrolled
+// into view, but not chosen.
+TEST(ExportBmpForm, TreeOpensWithTheHomeFolderExpandedAndNotSelected)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkdir("pictures"));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    {
+        TExportBmpForm form;
+        form.Preset(false, 0, 0, TestPalette());
+        form.show();
+        // The folders' listings arrive from the model's own thread.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 500)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QModelIndex at = form.ShellModel->index(home.path());
+        ASSERT_TRUE(at.isValid());
+        // The folders leading to it are open, and so is the folder itself.
+        for (QModelIndex up = at; up.isValid(); up = up.parent())
+            EXPECT_TRUE(form.ShellTreeView1->isExpanded(up)) << form.ShellModel->filePath(up).toStdString();
+        const QRect shown = form.ShellTreeView1->visualRect(at);
+        EXPECT_TRUE(form.ShellTreeView1->viewport()->rect().intersects(shown))
+            << shown.y() << " " << form.ShellTreeView1->verticalScrollBar()->value() << " "
+            << form.ShellTreeView1->verticalScrollBar()->maximum();
+        EXPECT_TRUE(form.ShellTreeView1->selectionModel()->selectedIndexes().isEmpty());
+        EXPECT_EQ(form.SelectedPath(), QString());
+        // Its own folders are listed under it.
+        EXPECT_TRUE(form.ShellModel->index(home.path() + "/pictures").isValid());
+        GrabDialog(&form, "export_bmp_form_opened");
+    }
+    qputenv("HOME", oldHome);
 }
 
 TEST(ExportBmpForm, QueryWritesBackOnOkOnly)

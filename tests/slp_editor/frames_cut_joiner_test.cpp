@@ -16,6 +16,7 @@
 #include "slp_editor/frames_cut_joiner.h"
 #include "slp_editor/slp_window_options.h"
 #include "tests/error_text.h"
+#include "tests/formats/image_test_util.h"
 
 namespace {
 
@@ -196,6 +197,23 @@ TEST(FramesCutJoiner, RefusalsChangeNothing)
     EXPECT_EQ(ErrorOf([&] { empty.Form->BitBtn3Click(); }), QString::fromUtf8("空白的列表.请先载入帧--在主窗口."));
 }
 
+// The grid bitmap is checked against half of the free memory by the
+// picture its headers declare, before it is decoded.
+TEST(FramesCutJoiner, ACutRefusesADeclaredPictureBeyondHalfTheFreeMemory)
+{
+    QTemporaryDir dir;
+    TJoinerFixture f(2);
+    f.Form->EditBmpLoad->setText(WriteTinyRleBmp(dir.filePath("tiny.bmp"), 4096, 4096));
+    f.Form->EditLineJioner->setText("1");
+    f.Form->EditRowJoiner->setText("1");
+    const TFreeMemoryOverride memory(16u << 20);
+    TBoxRecorder boxes;
+    EXPECT_TRUE(ErrorOf([&] { f.Form->BitBtn6Click(); }).contains("4096 x 4096"));
+    EXPECT_EQ(f.Editor->SlpFile->Count(), 2);
+    ExpectInStep(*f.Editor);
+    EXPECT_TRUE(boxes.Seen.empty());
+}
+
 TEST(FramesCutJoiner, CellsAreCutInRowOrderAndARimStaysInItsOwnFrame)
 {
     QTemporaryDir dir;
@@ -239,6 +257,86 @@ TEST(FramesCutJoiner, CellsAreCutInRowOrderAndARimStaysInItsOwnFrame)
     }
 }
 
+// The player list's item k names player k - 1 (item 0: none), whose shades
+// the cells keep as player colours; the transparency list gives none,
+// automatic or 255.
+TEST(FramesCutJoiner, TheCutEncodesWithThePlayerAndTransparencyChosen)
+{
+    QTemporaryDir dir;
+    // One cell of 6 x 4 on background 255: index 34 (player 1's third shade,
+    // player 2 in the list) at (2, 1), index 50 (player 2's) at (3, 1).
+    QImage img(6, 4, QImage::Format_Indexed8);
+    img.setColorCount(256);
+    img.fill(255);
+    img.scanLine(1)[2] = 34;
+    img.scanLine(1)[3] = 50;
+    SaveBmp8(img, dir.filePath("cell.bmp"));
+    const struct
+    {
+        int PlayerItem;
+        int TransparentItem;
+        int At21;       // drawn as player 5 (its shades start at 96)
+        int At31;
+        int Background; // a pixel of index 255
+    } cases[] = {
+        {0, 2, 34, 50, -1},      // no player; 255 transparent
+        {2, 2, 96 + 2, 50, -1},  // item 2 is player 1: 34 becomes its third shade
+        {3, 2, 34, 96 + 2, -1},  // item 3 is player 2
+        {2, 0, 96 + 2, 50, 255}, // no transparent index: 255 is drawn
+        {2, 1, 96 + 2, 50, -1},  // automatic: the corners' 255
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.PlayerItem << " " << c.TransparentItem);
+        TJoinerFixture f(0);
+        f.Form->EditBmpLoad->setText(dir.filePath("cell.bmp"));
+        f.Form->EditLineJioner->setText("1");
+        f.Form->EditRowJoiner->setText("1");
+        f.Form->ComboBox1->setCurrentIndex(c.PlayerItem);
+        f.Form->ComboBox2->setCurrentIndex(c.TransparentItem);
+        f.Form->CheckBox1->setChecked(false);
+        TBoxRecorder boxes;
+        f.Form->BitBtn6Click();
+        ASSERT_EQ(f.Editor->SlpFile->Count(), 1);
+        f.Editor->SlpFile->SetPlayerNumber(5);
+        const TListColorArray v = f.Editor->SlpFile->Draw(0);
+        ASSERT_EQ(v.Width(), 6);
+        EXPECT_EQ(v[1][2], c.At21);
+        EXPECT_EQ(v[1][3], c.At31);
+        EXPECT_EQ(v[2][4], c.Background);
+    }
+}
+
+// Dividing lines need both margins: a box ticked while they were set is
+// ignored by a join after one margin went back to 0.
+TEST(FramesCutJoiner, AJoinWithAMarginOfZeroDrawsNoLinesEvenWithTheBoxTicked)
+{
+    QTemporaryDir dir;
+    TJoinerFixture f(4);
+    f.Form->EditBmpSave->setText(dir.filePath("joined.bmp"));
+    f.Form->EditRowCount->setText("2");
+    f.Form->EditAddW->setText("2");
+    f.Form->EditAddH->setText("2");
+    ASSERT_TRUE(f.Form->checkBoxDividingLine->isEnabled());
+    f.Form->checkBoxDividingLine->click();
+    ASSERT_TRUE(f.Form->checkBoxDividingLine->isChecked());
+    f.Form->EditAddW->setText("0");
+    EXPECT_FALSE(f.Form->checkBoxDividingLine->isEnabled());
+    TBoxRecorder boxes;
+    f.Form->BitBtn3Click();
+    // The same join from a window whose box was never ticked.
+    TJoinerFixture plain(4);
+    plain.Form->EditBmpSave->setText(dir.filePath("plain.bmp"));
+    plain.Form->EditRowCount->setText("2");
+    plain.Form->EditAddH->setText("2");
+    plain.Form->BitBtn3Click();
+    const QImage joined = LoadBmp8(dir.filePath("joined.bmp"));
+    ASSERT_EQ(joined.size(), QSize(2 * 35, 2 * 11)); // cells of 35 x (7 + 2 * 2)
+    EXPECT_EQ(Pixels(joined), Pixels(LoadBmp8(dir.filePath("plain.bmp"))));
+    // The line colour appears nowhere.
+    for (int v : Pixels(joined))
+        ASSERT_NE(v, 251);
+}
+
 TEST(FramesCutJoiner, AGridFinerThanTheBitmapAddsNothing)
 {
     QTemporaryDir dir;
@@ -252,6 +350,32 @@ TEST(FramesCutJoiner, AGridFinerThanTheBitmapAddsNothing)
     f.Form->EditRowJoiner->setText("5");
     TBoxRecorder boxes;
     EXPECT_FALSE(ErrorOf([&] { f.Form->BitBtn6Click(); }).isEmpty());
+    EXPECT_TRUE(boxes.Seen.empty());
+    EXPECT_EQ(f.Editor->SlpFile->Count(), 2);
+    ExpectInStep(*f.Editor);
+}
+
+// The cutter adds only frames the editor can show: a cell of more than
+// 4096 x 4096 pixels is refused with the editor's own refusal and the cut
+// stops there, as the README says.
+TEST(FramesCutJoiner, ACellLargerThanTheEditorShowsIsRefused)
+{
+    QTemporaryDir dir;
+    TJoinerFixture f(2);
+    QImage img(4097, 4096, QImage::Format_Indexed8);
+    img.setColorCount(256);
+    img.fill(3);
+    SaveBmp8(img, dir.filePath("large.bmp"), TSaveMode::Batch);
+    f.Form->EditBmpLoad->setText(dir.filePath("large.bmp"));
+    f.Form->EditLineJioner->setText("1");
+    f.Form->EditRowJoiner->setText("1");
+    f.Form->ComboBox2->setCurrentIndex(0); // no transparent index: every pixel stays
+    f.Form->CheckBox1->setChecked(false);
+    TBoxRecorder boxes;
+    const QString error = ErrorOf([&] { f.Form->BitBtn6Click(); });
+    // The editor's refusal: the decoding error, then a line naming the size.
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8("解码 SLP 图像出错!"))) << error.toStdString();
+    EXPECT_TRUE(error.contains("4097")) << error.toStdString();
     EXPECT_TRUE(boxes.Seen.empty());
     EXPECT_EQ(f.Editor->SlpFile->Count(), 2);
     ExpectInStep(*f.Editor);

@@ -145,6 +145,32 @@ TEST_F(TGifFormFixture, StartsWithTheCaptionsAndAnEmptyDisabledDelay)
     EXPECT_EQ(form.listbox->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 
+// Shown with its pictures, the window puts the focus in the list, which
+// makes the first picture its current one: that is no click, so the delay
+// edit stays disabled and empty until the user clicks a picture.
+TEST_F(TGifFormFixture, DelayStaysDisabledAndEmptyUntilAPictureIsClicked)
+{
+    auto form = MakeForm(3);
+    form->listbox->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(form->listbox->currentRow(), 0);
+    EXPECT_FALSE(form->le_Delay->isEnabled());
+    EXPECT_TRUE(form->le_Delay->text().isEmpty());
+    form->xyList->SetItems(2, QPoint(70, 0));
+    ClickItem(*form, 2);
+    EXPECT_TRUE(form->le_Delay->isEnabled());
+    EXPECT_EQ(form->le_Delay->text(), "70");
+    // A click on the picture that is already current counts as well.
+    Type(form->le_Delay, "5");
+    form->xyList->SetItems(2, QPoint(80, 0));
+    ClickItem(*form, 2);
+    EXPECT_EQ(form->le_Delay->text(), "80");
+    // Moving with the keys selects, and so chooses, the next picture.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(form->listbox, &down);
+    EXPECT_EQ(form->le_Delay->text(), "100");
+}
+
 TEST_F(TGifFormFixture, AddBmpKeepsItsOwnCopy)
 {
     TToGifForm form;
@@ -422,6 +448,35 @@ TEST_F(TGifFormFixture, SaveWithNoPicturesOrCancelledWritesNothing)
     EXPECT_TRUE(boxes.Seen.empty());
     form.reset();
     EXPECT_EQ(SLPWindowOptions->OptionsGifSaveFileName(), tmp.path() + "/last.gif");
+}
+
+// A file that cannot be written ends the save with the writer's error: no
+// "OK", and nothing left beside the target, neither a part of the file nor
+// a temporary one.
+TEST_F(TGifFormFixture, AWriteFailureShowsNoOkAndLeavesNoFile)
+{
+    QTemporaryDir tmp;
+    // The target's name is taken by a folder, and another target lies in a
+    // folder that does not exist.
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("taken.gif"));
+    for (const QString& target : {tmp.path() + "/taken.gif", tmp.path() + "/missing/x.gif"}) {
+        SCOPED_TRACE(target.toStdString());
+        TBoxRecorder boxes;
+        auto form = MakeForm(2);
+        TFileAnswer files;
+        files.Files = {target};
+        bool raised = false;
+        try {
+            form->SpeedButton1Click();
+        } catch (const TException&) {
+            raised = true;
+        }
+        EXPECT_TRUE(raised);
+        EXPECT_TRUE(boxes.Seen.empty());
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({"taken.gif"}));
+        EXPECT_TRUE(QDir(tmp.path() + "/taken.gif").isEmpty());
+    }
 }
 
 TEST_F(TGifFormFixture, EscapeAndCancelClose)
