@@ -23,6 +23,7 @@
 #include "platform/tick_count.h"
 #include "ui/error_guard.h"
 #include "ui/sprite_limits.h"
+#include "ui/popup_escape.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TShowSlpListForm::TShowSlpListForm(QWidget* parent) : QDialog(parent)
     AtRun = new QAction(this);
     atStop = new QAction(this);
     atExit = new QAction(this);
-    atExit->setShortcut(Qt::Key_Escape);
+    SetEscapeShortcut(atExit);
     addAction(atExit);
     btnRun = new QPushButton(this);
     btnStop = new QPushButton(this);

@@ -1,6 +1,7 @@
 #include "ui/error_guard.h"
 
 #include "ui/dialogs.h"
+#include "ui/popup_escape.h"
 
 QString ErrorDisplayText(const QString& text)
 {
@@ -31,6 +32,8 @@ void ShowCurrentException() noexcept
         // Showing the box failed itself; nothing more can be done here.
     }
 }
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallPopupEscapeGuard(); }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -12,6 +12,7 @@
 #include "formats/errors.h"
 #include "platform/tick_count.h"
 #include "tests/drs_editor/preview_test_util.h"
+#include "tests/key_press.h"
 
 namespace {
 
@@ -226,3 +227,32 @@ TEST(ShowSlpListForm, AnotherPaletteAppliesFromTheNextReload)
 }
 
 } // namespace
+
+TEST(ShowSlpListForm, EscClosesAnOpenPaletteListBeforeTheWindow)
+{
+    TDrsFile drs(MemoryStoreEnvironment());
+    drs_test::Fill(drs, {TTableSpec{drs_test::Ext4(" pls"), ManyEntries(2)}});
+    QList<TPaletteChoice> choices = DefaultOnly();
+    choices << TPaletteChoice{"four", QString(ZP_TEST_DATA) + "/four_colors.pal"};
+    bool stayed = false, closed = false;
+    WhenModal<TShowSlpListForm>([&](TShowSlpListForm* form) {
+        // Esc goes to the list only once the window is the active one.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        form->comboPalette->showPopup();
+        if (QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; })) {
+            PressKey(Qt::Key_Escape);
+            QTest::qWait(20);
+            stayed = form->isVisible() && QApplication::activePopupWidget() == nullptr;
+            if (ReactivateAfterPopup(form))
+                PressKey(Qt::Key_Escape);
+            closed = !form->isVisible();
+        }
+        if (form->isVisible())
+            form->close();
+    });
+    int result = 0, table = 0;
+    ShowSlpListDialog(&drs, choices, 0, result, table);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(closed) << "with no list open, Esc closes the window";
+    EXPECT_EQ(result, -1);
+}
