@@ -75,6 +75,10 @@ public:
     int CurTable = -1;                       // table of the entry list; -1 all
     bool FileChanged = false;
     QString CurFileName;                     // empty for a never-saved archive
+    // Counts the archives the window has held: each new or opened archive
+    // gets the next number, so that what was taken from an earlier one (the
+    // entry of an open text edit) is never written into this one.
+    uint64_t ArchiveGeneration = 0;
     int SlpRenderTag = 2;                    // preview speed step 0..2
 
     // The annotation files of the "csvs" folder (file names, item k + 1 of
@@ -341,6 +345,7 @@ public:
         int ID = 0;
         int64_t Offset = 0;
         int32_t Size = 0;
+        uint64_t Archive = 0; // ArchiveGeneration when it was loaded
     };
 
     TPlayDataType CurPlayer = pdtNone;
@@ -394,6 +399,16 @@ public:
     bool ConfirmUpdateData();
     // Appends the bytes and points the entry loaded as `target` at them.
     void ReplaceEntryWithText(const QByteArray& data, const TBinEntry& target);
+    // Refuses, with a message, a target that belongs to an archive the
+    // window no longer holds.
+    void CheckTargetInArchive(const TBinEntry& target) const;
+    // After an edit: the panel previews the current row again, which is the
+    // edited entry unless the selection moved on while the editor was open.
+    void ReShowCurrentRow(int editedGlobalIndex);
+    // The archive was replaced (new, open, a dropped or recent file): the
+    // text and palette previews of the former one end and the edit button
+    // is disabled; a waiting automatic preview is dropped.
+    void ArchiveReplaced();
     void BeginPlayMusic(int g);
     void EndPlayMusic();
     void Timer_MusicTimer();

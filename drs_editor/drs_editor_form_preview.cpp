@@ -474,7 +474,7 @@ void TDrsEditorForm::BeginShowBin(int g)
         return;
     const QByteArray bytes = DrsFile->ReadEntryData(*e);
     BinText = DecodeStoredText(bytes);
-    BinEntry = TBinEntry{g, e->ID, e->Offset, e->Size};
+    BinEntry = TBinEntry{g, e->ID, e->Offset, e->Size, ArchiveGeneration};
     // The same rule as the palette editor's reader, so every entry offered
     // as a palette opens in it.
     if (IsJascPaletteText(BinText.Lines))
@@ -524,15 +524,53 @@ void TDrsEditorForm::btn_EditDataClick()
     const QByteArray bytes = EncodeStoredText(original, data);
     // Text returned unchanged keeps the entry as it is.
     if (bytes != original.Bytes) {
+        CheckTargetInArchive(target);
         if (!ConfirmUpdateData())
             return;
         ReplaceEntryWithText(bytes, target);
     }
-    BeginShowBin(target.GlobalIndex);
+    ReShowCurrentRow(target.GlobalIndex);
+}
+
+void TDrsEditorForm::CheckTargetInArchive(const TBinEntry& target) const
+{
+    if (target.Archive != ArchiveGeneration)
+        RaiseError(GetLangText(350, QString::fromUtf8("编辑的项目不属于当前打开的文件, 数据没有写入.")) +
+                   QStringLiteral(" (ID %1)").arg(target.ID));
+}
+
+void TDrsEditorForm::ReShowCurrentRow(int editedGlobalIndex)
+{
+    const int row = CurrentRow();
+    if (row < 0 || GlobalIndexOfRow(row) == editedGlobalIndex) {
+        BeginShowBin(editedGlobalIndex);
+        return;
+    }
+    // In manual mode the selection's move already ended the preview.
+    if (PlayDataMode == pdmManual) {
+        SetCurPlayer(pdtNone);
+        return;
+    }
+    // The edited entry first, so that a row of no preview kind leaves the
+    // new text shown rather than the old.
+    BeginShowBin(editedGlobalIndex);
+    PreviewListItem(row);
+}
+
+void TDrsEditorForm::ArchiveReplaced()
+{
+    ++ArchiveGeneration;
+    DelayRec.Index = -1;
+    if (CurPlayer == pdtBIN)
+        SetCurPlayer(pdtNone);
+    EndShowBin();
+    BinType = bdtUnknow;
+    btn_EditData->setEnabled(false);
 }
 
 void TDrsEditorForm::ReplaceEntryWithText(const QByteArray& data, const TBinEntry& target)
 {
+    CheckTargetInArchive(target);
     // The entry must still be the one that was loaded, holding the bytes
     // that were edited; otherwise it was replaced or removed meanwhile.
     TAOK_TableEntries* e = DrsFile->EntriesPByIndex(target.GlobalIndex);

@@ -13,6 +13,8 @@
 #include <QSlider>
 #include <QTableView>
 #include <QTimer>
+#include <QTest>
+#include <functional>
 
 #include "drs_editor/ctl_color_panel_256.h"
 #include "drs_editor/drs_entry_list_model.h"
@@ -340,9 +342,126 @@ TEST(DrsEditorPreview, EditedTextGoesToTheEntryThatWasLoaded)
     EXPECT_EQ(t.EntryBytes(3), QByteArray("other"));
     EXPECT_EQ(f.DrsFile->EntriesPByIndex(2)->ID, 50);
     EXPECT_TRUE(f.FileChanged);
-    // The panel shows the edited entry again.
-    EXPECT_EQ(f.BinEntry.GlobalIndex, 2);
-    EXPECT_EQ(f.Memo_ShowBin->toPlainText(), QString::fromUtf8("中\nline two\n文"));
+    // The panel previews the current row again: the row the selection moved to.
+    EXPECT_EQ(f.BinEntry.GlobalIndex, 3);
+    EXPECT_EQ(f.Memo_ShowBin->toPlainText(), QString::fromUtf8("other"));
+}
+
+TEST(DrsEditorPreview, AfterAnEditThePanelPreviewsTheRowTheSelectionMovedTo)
+{
+    TPreviewFixture t({{Ext4("anib"), {{50, "first"}, {51, "second"}}}});
+    Form& f = *t.F;
+    t.Preview(0);
+    // Down to the next row, and the edit button within the preview delay.
+    f.ListView->setFocus();
+    QTest::keyClick(f.ListView, Qt::Key_Down);
+    ASSERT_EQ(f.CurrentRow(), 1);
+    ASSERT_EQ(f.DelayRec.Index, 1) << "waits for the delay";
+    QString edited;
+    preview_test::WhenModal<TTextEditorForm>([&](TTextEditorForm* e) {
+        edited = e->Text();
+        e->Memo1->setPlainText("first, edited");
+        e->atSaveAndResult->trigger();
+    });
+    f.btn_EditData->click();
+    EXPECT_EQ(edited, "first") << "the entry shown is the one edited";
+    EXPECT_EQ(t.EntryBytes(0), QByteArray("first, edited"));
+    EXPECT_EQ(t.EntryBytes(1), QByteArray("second"));
+    // The panel and the list agree: the selected row is previewed.
+    EXPECT_EQ(f.BinEntry.GlobalIndex, 1);
+    EXPECT_EQ(f.Memo_ShowBin->toPlainText(), "second");
+    EXPECT_EQ(f.DelayRec.Index, -1);
+    // Without a move, the edited entry is shown again with its new text.
+    preview_test::WhenModal<TTextEditorForm>([&](TTextEditorForm* e) {
+        e->Memo1->setPlainText("second, edited");
+        e->atSaveAndResult->trigger();
+    });
+    f.btn_EditData->click();
+    EXPECT_EQ(f.BinEntry.GlobalIndex, 1);
+    EXPECT_EQ(f.Memo_ShowBin->toPlainText(), "second, edited");
+}
+
+// Two archives of the same layout: a text entry 0 of the same size in each
+// and a table of no preview kind.
+std::vector<TTableSpec> SameLayout(const char* text)
+{
+    return {{Ext4("anib"), {{0, text}}}, {Ext4(" txt"), {{1, "other kind"}}}};
+}
+
+TEST(DrsEditorPreview, ReplacingTheArchiveEndsTheTextPreviewAndItsEdit)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Form&, const QString&)> replace;
+    };
+    const Case cases[] = {
+        {"open", [](Form& f, const QString& b) { f.DoLoadFile(b); }},
+        {"drop", [](Form& f, const QString& b) { f.DropFiles({b}); }},
+        {"recent file",
+         [](Form& f, const QString& b) {
+             f.AddRecentFile(b);
+             f.RecentFileClick(0);
+         }},
+        {"new", [](Form& f, const QString&) { f.DoNew(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPreviewFixture t(SameLayout("text of a"));
+        Form& f = *t.F;
+        const QString b = t.Env.Write("b.drs", drs_test::Build(dftAOE, SameLayout("text of b")));
+        const QByteArray bBytes = TDrsEditorEnv::Read(b);
+        t.Preview(0);
+        ASSERT_EQ(f.BinType, Form::bdtAnsiString);
+        ASSERT_TRUE(f.btn_EditData->isEnabled());
+        c.replace(f, b);
+        // The text preview of a.drs is gone with its archive.
+        EXPECT_EQ(f.CurPlayer, Form::pdtNone);
+        EXPECT_FALSE(f.PanelBin->isVisible());
+        EXPECT_FALSE(f.btn_EditData->isEnabled());
+        EXPECT_TRUE(f.Memo_ShowBin->toPlainText().isEmpty());
+        if (f.DrsFile->GetEntriesCount() == 0)
+            continue;
+        // A row of the table with no preview kind shows nothing new; the
+        // edit button does nothing.
+        f.SelectSingleRow(1);
+        Guard([&] { f.Timer_PlayerDelayTimer(); });
+        bool opened = false;
+        preview_test::WhenModal<TTextEditorForm>([&](TTextEditorForm* e) {
+            opened = true;
+            e->Memo1->setPlainText("text of a, edited");
+            e->atSaveAndResult->trigger();
+        });
+        f.btn_EditData->click();
+        Guard([&] { f.btn_EditDataClick(); });
+        QApplication::processEvents();
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(f.FileChanged);
+        ASSERT_TRUE(f.DoSave());
+        EXPECT_EQ(TDrsEditorEnv::Read(b), bBytes) << "b.drs is written as it was opened";
+        EXPECT_EQ(t.EntryBytes(0), QByteArray("text of b"));
+        EXPECT_TRUE(t.Env.Boxes.Seen.empty());
+    }
+}
+
+TEST(DrsEditorPreview, AnEditWhoseArchiveWasReplacedMeanwhileIsRefused)
+{
+    TPreviewFixture t(SameLayout("text of a"));
+    Form& f = *t.F;
+    const QString b = t.Env.Write("b.drs", drs_test::Build(dftAOE, SameLayout("text of b")));
+    t.Preview(0);
+    preview_test::WhenModal<TTextEditorForm>([&](TTextEditorForm* e) {
+        // Another archive of the same layout is opened under the editor.
+        f.DoLoadFile(b);
+        e->Memo1->setPlainText("text of a, edited");
+        e->atSaveAndResult->trigger();
+    });
+    f.btn_EditData->click();
+    ASSERT_EQ(t.Env.Boxes.Seen.size(), 1u) << "refused before any question";
+    EXPECT_EQ(t.Env.Boxes.Seen[0].Text,
+              QString::fromUtf8("编辑的项目不属于当前打开的文件, 数据没有写入. (ID 0)"));
+    EXPECT_EQ(t.EntryBytes(0), QByteArray("text of b"));
+    EXPECT_FALSE(f.FileChanged);
 }
 
 TEST(DrsEditorPreview, UnchangedCancelledOrRefusedEditsWriteNothing)
