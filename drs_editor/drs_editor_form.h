@@ -34,6 +34,7 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QItemSelection;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -361,6 +362,8 @@ public:
     QTimer* Timer_PlayerDelay = nullptr;  // delayed automatic preview, 50 ms
     QWidget* PaintBoxSLP = nullptr;
 
+    // A change of the list's selection, in one pass whatever its size.
+    void ListViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void ListViewSelectItem(int row, bool selected);
     void ListViewClick();
     void ListViewDblClick();

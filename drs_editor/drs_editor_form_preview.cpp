@@ -149,22 +149,11 @@ void TDrsEditorForm::InitPreviewActions()
     connect(TrackBar2, &QSlider::valueChanged, this, Guarded(this, &TDrsEditorForm::TrackBar2Change));
     connect(btn_EditData, &QPushButton::clicked, this, Guarded(this, &TDrsEditorForm::btn_EditDataClick));
 
-    // The list's selection: each row that became selected or deselected.
+    // The list's selection: one pass per change, however many rows it
+    // takes in or lets go (Select All, Ctrl+A, a Shift-click range).
     FPreviewConnections.List << connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                Guard([&] {
-                    QList<int> on, off;
-                    for (const QModelIndex& i : selected.indexes())
-                        if (i.column() == 0)
-                            on << i.row();
-                    for (const QModelIndex& i : deselected.indexes())
-                        if (i.column() == 0)
-                            off << i.row();
-                    for (int r : off)
-                        ListViewSelectItem(r, false);
-                    for (int r : on)
-                        ListViewSelectItem(r, true);
-                });
+                Guard([&] { ListViewSelectionChanged(selected, deselected); });
             });
     FPreviewConnections.List << connect(ListView, &QAbstractItemView::doubleClicked, this,
                                         Guarded(this, &TDrsEditorForm::ListViewDblClick));
@@ -179,6 +168,21 @@ void TDrsEditorForm::InitPreviewActions()
 }
 
 // ---- When a preview starts ----
+
+void TDrsEditorForm::ListViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (selected.isEmpty() && deselected.isEmpty())
+        return;
+    if (PlayDataMode == pdmManual) {
+        SetCurPlayer(pdtNone);
+        return;
+    }
+    // Of the rows that became selected only the current row counts, and it
+    // is found once from the ranges, not once per row.
+    const int row = CurrentRow();
+    if (row >= 0 && selected.contains(EntryModel->index(row, 0)))
+        ListViewSelectItem(row, true);
+}
 
 void TDrsEditorForm::ListViewSelectItem(int row, bool selected)
 {

@@ -214,6 +214,39 @@ TEST(DrsEditorPreview, AutomaticPreviewsStartAtMostEvery200Ms)
     EXPECT_TRUE(preview_test::WaitFor([&] { return f.CurPlayer == Form::pdtSLP; }, 1000));
 }
 
+TEST(DrsEditorPreview, SelectingManyRowsAtOnceWaitsToPreviewTheFirst)
+{
+    TPreviewFixture t(SpriteTables());
+    Form& f = *t.F;
+    t.Preview(2);
+    f.ListView->setFocus();
+    // Within the delay: the first row of the new selection waits.
+    t.Tick += 50;
+    f.atSelectAll->trigger();
+    EXPECT_EQ(f.CurrentRow(), 0);
+    EXPECT_EQ(f.DelayRec.Index, 0);
+    // A Shift-click range from row 3 up to row 1: the range's first row waits.
+    f.SelectSingleRow(3);
+    f.DelayRec.Index = -1;
+    const QRect first = f.ListView->visualRect(f.EntryModel->index(1, 0));
+    QTest::mouseClick(f.ListView->viewport(), Qt::LeftButton, Qt::ShiftModifier, first.center());
+    EXPECT_EQ(f.SelectedRows(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(f.DelayRec.Index, 1);
+    // Rows taken in below the current row change nothing.
+    f.DelayRec.Index = -1;
+    QTest::keyClick(f.ListView, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f.DelayRec.Index, 0) << "Ctrl+A makes row 0 the current row";
+    f.DelayRec.Index = -1;
+    f.ListView->selectionModel()->select(f.EntryModel->index(2, 0),
+                                         QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    EXPECT_EQ(f.DelayRec.Index, -1);
+    // In manual mode any change ends the preview.
+    t.Preview(0);
+    f.atCustomPlay->trigger();
+    f.atSelectAll->trigger();
+    EXPECT_EQ(f.CurPlayer, Form::pdtNone);
+}
+
 TEST(DrsEditorPreview, TheDelaySurvivesTheTickCountWrap)
 {
     TPreviewFixture t(SpriteTables());
