@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -258,6 +259,10 @@ void TDrsEditorForm::CreateLeftArea()
     ListView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ListView->verticalHeader()->setDefaultSectionSize(ListView->fontMetrics().height() + 4);
     ListView->horizontalHeader()->setHighlightSections(false);
+    // The header gets a selection of its own that never holds anything: with
+    // every row selected, its question whether a column is selected would walk
+    // all rows at each paint.
+    ListView->horizontalHeader()->setSelectionModel(new QItemSelectionModel(EntryModel, ListView->horizontalHeader()));
     ListView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ListView->horizontalHeader()->setStretchLastSection(false);
     ListView->setColumnWidth(TDrsEntryListModel::colID, 70);
