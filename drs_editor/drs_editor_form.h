@@ -347,6 +347,7 @@ public:
         int64_t Offset = 0;
         int32_t Size = 0;
         uint64_t Archive = 0; // ArchiveGeneration when it was loaded
+        bool Partial = false; // only its first part is shown
     };
 
     TPlayDataType CurPlayer = pdtNone;
@@ -405,6 +406,14 @@ public:
     // Refuses, with a message, a target that belongs to an archive the
     // window no longer holds.
     void CheckTargetInArchive(const TBinEntry& target) const;
+    // The target's entry, refused when it no longer holds the bytes that
+    // were loaded.
+    TAOK_TableEntries* CheckTargetUnchanged(const TBinEntry& target) const;
+    // The whole text of an entry shown in part, for editing: refused with a
+    // message when editing it would take more than half of the free memory,
+    // when it holds more characters than a text box, or when a text holds a
+    // zero byte after its shown part.
+    TStoredText LoadWholeText(const TBinEntry& target) const;
     // After an edit: the panel previews the current row again, which is the
     // edited entry unless the selection moved on while the editor was open.
     void ReShowCurrentRow(int editedGlobalIndex);

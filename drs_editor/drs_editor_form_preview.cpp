@@ -22,6 +22,7 @@
 #include "drs_editor/palette_editor_form.h"
 #include "drs_editor/show_slp_list_form.h"
 #include "drs_editor/text_editor_form.h"
+#include "drs_editor/text_limits.h"
 #include "formats/bmp_list.h"
 #include "formats/errors.h"
 #include "formats/frame_bitmap.h"
@@ -62,6 +63,19 @@ bool SameAsciiText(const QString& a, const char* b)
             return false;
     }
     return true;
+}
+
+// `n` bytes of an entry from `at` on, for a look at part of it.
+QByteArray ReadEntryPart(const TDrsFile& drs, const TAOK_TableEntries& e, uint64_t at, uint64_t n)
+{
+    if (n == 0)
+        return QByteArray();
+    if (e.Offset < 0 || e.Size < 0)
+        RaiseError(SStreamReadError);
+    // Without a store the model raises its own error.
+    if (!drs.Handle())
+        return drs.ReadEntryData(e);
+    return drs.Handle()->ReadData(uint64_t(e.Offset) + at, n);
 }
 
 // The paint box of the SLP panel: its painting and clicks go to the window.
@@ -476,11 +490,22 @@ void TDrsEditorForm::BeginShowBin(int g)
     const TAOK_TableEntries* e = DrsFile->EntriesPByIndex(g);
     if (!e)
         return;
-    const QByteArray bytes = DrsFile->ReadEntryData(*e);
+    // Only the first part of a larger entry is read and shown, so that any
+    // entry previews at once and the text box holds little.
+    const qsizetype head = qsizetype(std::clamp<int64_t>(e->Size, 0, kPreviewMaxBytes));
+    QByteArray bytes = ReadEntryPart(*DrsFile, *e, 0, uint64_t(head));
+    const qsizetype cut = PreviewCut(bytes);
+    const bool partial = cut < e->Size;
+    if (partial)
+        bytes.truncate(cut);
     BinText = DecodeStoredText(bytes);
-    BinEntry = TBinEntry{g, e->ID, e->Offset, e->Size, ArchiveGeneration};
+    // A legacy double-byte character cut in two shows as nothing.
+    if (partial && !BinText.Lines.isEmpty() && BinText.Lines.last().endsWith(QChar::ReplacementCharacter))
+        BinText.Lines.last().chop(1);
+    BinEntry = TBinEntry{g, e->ID, e->Offset, e->Size, ArchiveGeneration, partial};
     // The same rule as the palette editor's reader, so every entry offered
-    // as a palette opens in it.
+    // as a palette opens in it. An entry shown in part is judged by that
+    // part; its edit looks at the whole.
     if (IsJascPaletteText(BinText.Lines))
         BinType = bdtPalette;
     else if (!bytes.isEmpty() && !ContainsZeroByte(bytes))
@@ -490,9 +515,37 @@ void TDrsEditorForm::BeginShowBin(int g)
     // Zero characters would end the text in the memo; they show as a sign.
     QString shown = BinText.Text();
     shown.replace(QChar(0), QChar(0x2400));
+    if (partial) {
+        if (!shown.isEmpty() && !shown.endsWith(QLatin1Char('\n')))
+            shown += QLatin1Char('\n');
+        shown += PreviewPartLine(cut, e->Size);
+    }
     Memo_ShowBin->setPlainText(shown);
     btn_EditData->setEnabled(BinType != bdtUnknow);
     SetCurPlayer(pdtBIN);
+}
+
+TStoredText TDrsEditorForm::LoadWholeText(const TBinEntry& target) const
+{
+    CheckTargetInArchive(target);
+    const TAOK_TableEntries* e = CheckTargetUnchanged(target);
+    const QString name = QStringLiteral("ID %1").arg(target.ID);
+    // Looked at in pieces first: the whole is read only when editing it
+    // fits in memory.
+    TTextShapeScan scan;
+    constexpr uint64_t kPiece = 4 * kPreviewMaxBytes;
+    for (uint64_t at = 0; at < uint64_t(e->Size); at += kPiece) {
+        const QByteArray piece = ReadEntryPart(*DrsFile, *e, at, std::min<uint64_t>(kPiece, uint64_t(e->Size) - at));
+        scan.Add(piece.constData(), piece.size());
+    }
+    const TTextShape shape = scan.Shape();
+    if (BinType == bdtAnsiString && shape.HasZero)
+        RaiseError(GetLangText(356, QString::fromUtf8("此项含有零字节, 不能作为文本编辑.")) +
+                   QStringLiteral(" (%1)").arg(name));
+    CheckTextEditable(shape, name);
+    TStoredText whole = DecodeStoredText(DrsFile->ReadEntryData(*e));
+    CheckTextBoxChars(whole, name);
+    return whole;
 }
 
 void TDrsEditorForm::EndShowBin()
@@ -515,7 +568,8 @@ void TDrsEditorForm::btn_EditDataClick()
     // Taken now: the delay timer may preview another row while the editor
     // is open, and the result belongs to the entry that was loaded.
     const TBinEntry target = BinEntry;
-    const TStoredText original = BinText;
+    // An entry shown in part is edited whole, never shortened.
+    const TStoredText original = target.Partial ? LoadWholeText(target) : BinText;
     const TBinDataType kind = BinType;
     QString data = original.Text();
     bool ok = false;
@@ -541,6 +595,18 @@ void TDrsEditorForm::CheckTargetInArchive(const TBinEntry& target) const
     if (target.Archive != ArchiveGeneration)
         RaiseError(GetLangText(350, QString::fromUtf8("编辑的项目不属于当前打开的文件, 数据没有写入.")) +
                    QStringLiteral(" (ID %1)").arg(target.ID));
+}
+
+TAOK_TableEntries* TDrsEditorForm::CheckTargetUnchanged(const TBinEntry& target) const
+{
+    // The entry must still be the one that was loaded, holding the bytes
+    // that were edited; otherwise it was replaced or removed meanwhile.
+    TAOK_TableEntries* e = DrsFile->EntriesPByIndex(target.GlobalIndex);
+    if (!e || e->Offset != target.Offset || e->Size != target.Size)
+        RaiseError(QStringLiteral("The entry with ID %1 was changed or removed while it was edited; nothing was "
+                                  "written.")
+                       .arg(target.ID));
+    return e;
 }
 
 void TDrsEditorForm::ReShowCurrentRow(int editedGlobalIndex)
@@ -575,13 +641,7 @@ void TDrsEditorForm::ArchiveReplaced()
 void TDrsEditorForm::ReplaceEntryWithText(const QByteArray& data, const TBinEntry& target)
 {
     CheckTargetInArchive(target);
-    // The entry must still be the one that was loaded, holding the bytes
-    // that were edited; otherwise it was replaced or removed meanwhile.
-    TAOK_TableEntries* e = DrsFile->EntriesPByIndex(target.GlobalIndex);
-    if (!e || e->Offset != target.Offset || e->Size != target.Size)
-        RaiseError(QStringLiteral("The entry with ID %1 was changed or removed while it was edited; nothing was "
-                                  "written.")
-                       .arg(target.ID));
+    TAOK_TableEntries* e = CheckTargetUnchanged(target);
     QByteArray copy = data;
     QBuffer buf(&copy);
     buf.open(QIODevice::ReadOnly);

@@ -1,6 +1,7 @@
 #include "drs_editor/text_editor_form.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "drs_editor/editor_tool_bar.h"
+#include "drs_editor/text_limits.h"
 #include "formats/errors.h"
 #include "formats/language.h"
 #include "formats/save_file.h"
@@ -86,7 +88,12 @@ void TTextEditorForm::atOpenExecute()
     if (bytes.size() > kMaxTextFileSize)
         RaiseError(FileOpenErrorText(
             name, QStringLiteral("The file is larger than %1 MB, too large for a text file.").arg(kMaxTextFileSize >> 20)));
+    // The same bounds as an entry's edit: within half of the free memory
+    // and the characters a text box holds.
+    const QString shown = QDir::toNativeSeparators(name);
+    CheckTextEditable(TextShapeOf(bytes), shown);
     TStoredText loaded = DecodeStoredText(bytes);
+    CheckTextBoxChars(loaded, shown);
     Memo1->setPlainText(loaded.Text());
     LastFile = loaded;
 }

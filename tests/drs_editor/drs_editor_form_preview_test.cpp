@@ -21,8 +21,10 @@
 #include "drs_editor/palette_editor_form.h"
 #include "drs_editor/show_slp_list_form.h"
 #include "drs_editor/text_editor_form.h"
+#include "drs_editor/text_limits.h"
 #include "formats/bmp_list.h"
 #include "formats/slp_file.h"
+#include "platform/memory_status.h"
 #include "platform/mini_bass_player.h"
 #include "platform/tick_count.h"
 #include "ui/error_guard.h"
@@ -554,6 +556,130 @@ TEST(DrsEditorPreview, AnEntryChangedWhileItWasEditedIsNotOverwritten)
     EXPECT_EQ(t.EntryBytes(0), QByteArray("second"));
     EXPECT_EQ(t.EntryBytes(1), QByteArray("second"));
     EXPECT_FALSE(f.FileChanged);
+}
+
+QByteArray Lines80(qsizetype bytes)
+{
+    const QByteArray line = QByteArray(79, 'x') + '\n';
+    QByteArray b;
+    while (b.size() < bytes)
+        b += line;
+    return b;
+}
+
+TEST(DrsEditorPreview, ALargeTextEntryShowsItsFirstPartWithALineSayingSo)
+{
+    const QByteArray cjk = QByteArray("\xE4\xB8\xAD").repeated(kPreviewMaxBytes / 3 + 100);
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        qsizetype shownBytes;
+    };
+    const Case cases[] = {
+        {"line breaks", QByteArray(1 << 20, '\n'), kPreviewMaxLines},
+        {"80-character lines", Lines80(4 << 20), kPreviewMaxBytes / 80 * 80},
+        {"one line", QByteArray(1 << 20, 'a'), kPreviewMaxBytes},
+        {"one line of UTF-8", cjk, kPreviewMaxBytes / 3 * 3},
+        {"just within", Lines80(kPreviewMaxBytes - 80), -1},
+    };
+    std::vector<drs_test::TEntrySpec> entries;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        entries.push_back({int(i), cases[i].bytes});
+    TPreviewFixture t({{Ext4("anib"), entries}});
+    Form& f = *t.F;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        t.Preview(int(i));
+        ASSERT_EQ(f.CurPlayer, Form::pdtBIN);
+        EXPECT_EQ(f.BinType, Form::bdtAnsiString);
+        EXPECT_TRUE(f.btn_EditData->isEnabled());
+        const QString memo = f.Memo_ShowBin->toPlainText();
+        const QString whole = DecodeStoredText(c.bytes).Text();
+        if (c.shownBytes < 0) {
+            EXPECT_FALSE(f.BinEntry.Partial);
+            EXPECT_EQ(memo, whole);
+            continue;
+        }
+        EXPECT_TRUE(f.BinEntry.Partial);
+        const QString last = memo.section(QLatin1Char('\n'), -1);
+        EXPECT_EQ(last, QString::fromUtf8("—— 此项太大, 这里只显示了开头的一部分 (%1 / %2) ——")
+                            .arg(c.shownBytes)
+                            .arg(c.bytes.size()));
+        // What is shown above that line is the entry's own beginning.
+        const QString part = memo.left(memo.size() - last.size() - 1);
+        EXPECT_TRUE(whole.startsWith(part));
+        EXPECT_FALSE(part.contains(QChar::ReplacementCharacter));
+        EXPECT_EQ(f.BinText.Encoding, c.bytes.startsWith("\xE4") ? encUtf8 : encAnsi);
+        EXPECT_LE(memo.size(), kPreviewMaxBytes + 100);
+        if (i == 1) {
+            f.Memo_ShowBin->moveCursor(QTextCursor::End);
+            preview_test::Grab(&f, "drs-editor-bina-part");
+        }
+    }
+}
+
+TEST(DrsEditorPreview, AnEntryShownInPartIsEditedWhole)
+{
+    const QByteArray big = Lines80(kPreviewMaxBytes * 2);
+    TPreviewFixture t({{Ext4("anib"), {{50, big}}}});
+    Form& f = *t.F;
+    t.Preview(0);
+    ASSERT_TRUE(f.BinEntry.Partial);
+    QString given;
+    preview_test::WhenModal<TTextEditorForm>([&](TTextEditorForm* e) {
+        given = e->Text();
+        e->Memo1->appendPlainText("the end");
+        e->atSaveAndResult->trigger();
+    });
+    f.btn_EditData->click();
+    EXPECT_EQ(given, DecodeStoredText(big).Text()) << "the editor gets the whole text";
+    EXPECT_EQ(t.EntryBytes(0), big + "the end\n") << "nothing of it is lost";
+    EXPECT_TRUE(f.FileChanged);
+    EXPECT_TRUE(f.BinEntry.Partial) << "shown in part again";
+}
+
+TEST(DrsEditorPreview, AnEditOfAnEntryShownInPartIsRefusedWhenItCannotBeHeldWhole)
+{
+    QByteArray zeroLater = Lines80(kPreviewMaxBytes * 2);
+    zeroLater[kPreviewMaxBytes + 10] = '\0';
+    const QByteArray big = Lines80(kPreviewMaxBytes * 2);
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        uint64_t free;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"more than half of the free memory", big, 8u << 20,
+         "文本太大, 编辑它需要的内存超过了可用内存的一半. (ID 50: "},
+        {"a zero byte after the part shown", zeroLater, 0, "此项含有零字节, 不能作为文本编辑. (ID 50)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPreviewFixture t({{Ext4("anib"), {{50, c.bytes}}}});
+        Form& f = *t.F;
+        t.Preview(0);
+        ASSERT_EQ(f.BinType, Form::bdtAnsiString);
+        if (c.free != 0)
+            SetAvailPhysMemOverride([&] { return c.free; });
+        bool opened = false;
+        preview_test::WhenModal<TTextEditorForm>([&](TTextEditorForm* e) {
+            opened = true;
+            e->atExit->trigger();
+        });
+        f.btn_EditData->click();
+        QApplication::processEvents();
+        SetAvailPhysMemOverride({});
+        EXPECT_FALSE(opened);
+        ASSERT_EQ(t.Env.Boxes.Seen.size(), 1u);
+        EXPECT_TRUE(t.Env.Boxes.Seen[0].Text.startsWith(QString::fromUtf8(c.refusal)))
+            << t.Env.Boxes.Seen[0].Text.toStdString();
+        EXPECT_EQ(t.EntryBytes(0), c.bytes);
+        EXPECT_FALSE(f.FileChanged);
+    }
 }
 
 TEST(DrsEditorPreview, EditedPaletteKeepsTheEntrysLineBreaks)
