@@ -8,9 +8,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QItemSelectionModel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -262,7 +262,8 @@ void TDrsEditorForm::CreateLeftArea()
     // The header gets a selection of its own that never holds anything: with
     // every row selected, its question whether a column is selected would walk
     // all rows at each paint.
-    ListView->horizontalHeader()->setSelectionModel(new QItemSelectionModel(EntryModel, ListView->horizontalHeader()));
+    ListView->horizontalHeader()->setSelectionModel(
+        new QItemSelectionModel(EntryModel, ListView->horizontalHeader()));
     ListView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ListView->horizontalHeader()->setStretchLastSection(false);
     ListView->setColumnWidth(TDrsEntryListModel::colID, 70);

@@ -165,10 +165,11 @@ void TDrsEditorForm::InitPreviewActions()
 
     // The list's selection: one pass per change, however many rows it
     // takes in or lets go (Select All, Ctrl+A, a Shift-click range).
-    FPreviewConnections.List << connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                Guard([&] { ListViewSelectionChanged(selected, deselected); });
-            });
+    FPreviewConnections.List << connect(
+        ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this](const QItemSelection& selected, const QItemSelection& deselected) {
+            Guard([&] { ListViewSelectionChanged(selected, deselected); });
+        });
     FPreviewConnections.List << connect(ListView, &QAbstractItemView::doubleClicked, this,
                                         Guarded(this, &TDrsEditorForm::ListViewDblClick));
     // A click on the empty part of the list clears the selection; the
@@ -183,7 +184,8 @@ void TDrsEditorForm::InitPreviewActions()
 
 // ---- When a preview starts ----
 
-void TDrsEditorForm::ListViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+void TDrsEditorForm::ListViewSelectionChanged(const QItemSelection& selected,
+                                              const QItemSelection& deselected)
 {
     if (selected.isEmpty() && deselected.isEmpty())
         return;
@@ -535,7 +537,8 @@ TStoredText TDrsEditorForm::LoadWholeText(const TBinEntry& target) const
     TTextShapeScan scan;
     constexpr uint64_t kPiece = 4 * kPreviewMaxBytes;
     for (uint64_t at = 0; at < uint64_t(e->Size); at += kPiece) {
-        const QByteArray piece = ReadEntryPart(*DrsFile, *e, at, std::min<uint64_t>(kPiece, uint64_t(e->Size) - at));
+        const QByteArray piece =
+            ReadEntryPart(*DrsFile, *e, at, std::min<uint64_t>(kPiece, uint64_t(e->Size) - at));
         scan.Add(piece.constData(), piece.size());
     }
     const TTextShape shape = scan.Shape();

@@ -23,8 +23,8 @@
 #include "platform/memory_status.h"
 #include "platform/tick_count.h"
 #include "ui/error_guard.h"
-#include "ui/sprite_limits.h"
 #include "ui/popup_escape.h"
+#include "ui/sprite_limits.h"
 
 namespace {
 
@@ -339,10 +339,12 @@ void TShowSlpListForm::AddSlpThumbnail(const QByteArray& data)
         CheckFramesShowable({first});
         // The thumbnails held together stay within half of the memory that
         // was free when the run began; one past that is not made.
-        const uint64_t need = uint64_t(std::max(first.Width, 0)) * uint64_t(std::clamp(first.Height, 0, kMaxRowHeight)) * 4;
+        const uint64_t need =
+            uint64_t(std::max(first.Width, 0)) * uint64_t(std::clamp(first.Height, 0, kMaxRowHeight)) * 4;
         if (FHeldBytes + need > FBudget)
-            RaiseError(GetLangText(354, QString::fromUtf8("缩略图所需的内存超过了可用内存的一半, 不再显示.")) +
-                       QStringLiteral(" (%1 x %2)").arg(first.Width).arg(first.Height));
+            RaiseError(
+                GetLangText(354, QString::fromUtf8("缩略图所需的内存超过了可用内存的一半, 不再显示.")) +
+                QStringLiteral(" (%1 x %2)").arg(first.Width).arg(first.Height));
     }
     FWork->LoadFromStream(buf);
     if (FWork->Count() < 1) {

@@ -64,7 +64,8 @@ TTextShape TextShapeOf(const QByteArray& bytes)
 uint64_t TextEditMemory(const TTextShape& shape)
 {
     // Each term is below 2^31 times a small factor: no overflow in 64 bits.
-    return shape.Bytes * kBytesPerByte + shape.Lines * kBytesPerLine + shape.LongestLine * kBytesPerLaidOutChar;
+    return shape.Bytes * kBytesPerByte + shape.Lines * kBytesPerLine +
+           shape.LongestLine * kBytesPerLaidOutChar;
 }
 
 void CheckTextEditable(const TTextShape& shape, const QString& name)

@@ -33,7 +33,10 @@ void ShowCurrentException() noexcept
     }
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallPopupEscapeGuard(); }
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    InstallPopupEscapeGuard();
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

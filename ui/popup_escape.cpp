@@ -11,7 +11,7 @@ namespace {
 // shortcut runs, and the key press then goes to the popup, which closes.
 class TPopupEscapeFilter : public QObject
 {
-public:
+  public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* e) override
     {

@@ -123,7 +123,8 @@ int main(int argc, char** argv)
     QStringList kinds = args.mid(1);
     const bool edit = kinds.removeAll(QStringLiteral("--edit")) > 0;
     if (kinds.isEmpty())
-        kinds = {QStringLiteral("breaks"), QStringLiteral("oneline"), QStringLiteral("gbk"), QStringLiteral("lines")};
+        kinds = {QStringLiteral("breaks"), QStringLiteral("oneline"), QStringLiteral("gbk"),
+                 QStringLiteral("lines")};
     QTemporaryDir dir;
     for (const QString& kind : kinds) {
         // Not named .drs: the window would open an archive named on its
@@ -147,14 +148,17 @@ int main(int argc, char** argv)
             const QByteArray out = p.readAllStandardOutput();
             if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 ||
                 std::sscanf(out.constData(), "%lf %lf %lld %lf", &s, &peak, &chars, &need) != 4) {
-                std::printf("%-8s %s failed: %s\n", qPrintable(kind), mode, p.readAllStandardError().constData());
+                std::printf("%-8s %s failed: %s\n", qPrintable(kind), mode,
+                            p.readAllStandardError().constData());
                 continue;
             }
             if (mode[0] == 'r')
-                std::printf("%-8s entry %9lld bytes: preview %8.3f s, peak %8.1f MB added, %lld characters shown\n",
-                            qPrintable(kind), (long long)entry.size(), s, peak / 1048576, chars);
+                std::printf(
+                    "%-8s entry %9lld bytes: preview %8.3f s, peak %8.1f MB added, %lld characters shown\n",
+                    qPrintable(kind), (long long)entry.size(), s, peak / 1048576, chars);
             else
-                std::printf("%-8s   edit whole: %8.3f s, peak %8.1f MB added (reckoned %.1f MB), %lld characters%s%s\n",
+                std::printf("%-8s   edit whole: %8.3f s, peak %8.1f MB added (reckoned %.1f MB), %lld "
+                            "characters%s%s\n",
                             qPrintable(kind), s, peak / 1048576, need / 1048576, chars,
                             out.contains('\n') && out.indexOf('\n') + 1 < out.size() - 1 ? "; refused: " : "",
                             out.mid(out.indexOf('\n') + 1).trimmed().constData());

@@ -106,8 +106,8 @@ int main(int argc, char** argv)
         const QByteArray out = p.readAllStandardOutput();
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 ||
             std::sscanf(out.constData(), "%lf %lf %lf %d %d", &s, &peak, &free, &rows, &thumbs) != 5) {
-            std::printf("%5d entries, file %6lld bytes: the run failed (exit %d)\n", n, (long long)bytes.size(),
-                        p.exitCode());
+            std::printf("%5d entries, file %6lld bytes: the run failed (exit %d)\n", n,
+                        (long long)bytes.size(), p.exitCode());
             continue;
         }
         const QByteArray said = out.mid(out.indexOf('\n') + 1).trimmed();

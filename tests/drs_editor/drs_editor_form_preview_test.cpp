@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTableView>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "drs_editor/ctl_color_panel_256.h"
@@ -27,10 +27,10 @@
 #include "platform/memory_status.h"
 #include "platform/mini_bass_player.h"
 #include "platform/tick_count.h"
-#include "ui/error_guard.h"
 #include "tests/drs_editor/drs_editor_test_util.h"
 #include "tests/drs_editor/preview_test_util.h"
 #include "tests/platform/wav_test_util.h"
+#include "ui/error_guard.h"
 
 namespace {
 

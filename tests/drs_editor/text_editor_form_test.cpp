@@ -132,10 +132,10 @@ TEST(TextEditorForm, OpenKeepsTheTextWithinHalfTheFreeMemory)
     // 20,000 lines take some 12 MB in a text box: more than half of 16 MB.
     SetAvailPhysMemOverride([] { return uint64_t(16) << 20; });
     const std::string refused = drs_test::MessageOf([&] { form.atOpenExecute(); });
-    EXPECT_EQ(refused.rfind(("文本太大, 编辑它需要的内存超过了可用内存的一半. (" +
-                             QDir::toNativeSeparators(big) + ": ")
-                                .toStdString(),
-                            0),
+    EXPECT_EQ(refused.rfind(
+                  ("文本太大, 编辑它需要的内存超过了可用内存的一半. (" + QDir::toNativeSeparators(big) + ": ")
+                      .toStdString(),
+                  0),
               0u)
         << refused;
     EXPECT_EQ(form.Text(), "kept");
