@@ -22,9 +22,8 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <string>
 
+#include "bench/process_memory.h"
 #include "drs_editor/drs_editor_form.h"
 #include "drs_editor/text_editor_form.h"
 #include "drs_editor/text_limits.h"
@@ -35,17 +34,6 @@
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-// VmRSS or VmHWM of this process, in bytes.
-double StatusBytes(const char* key)
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(std::string(key).size())) * 1024;
-    return 0;
-}
 
 QByteArray EntryOf(const QString& kind)
 {
@@ -77,13 +65,13 @@ int RunOne(const QString& mode, const QString& kind, const QString& file)
     form.DoLoadFile(file);
     form.SelectSingleRow(0);
     QApplication::processEvents();
-    const double rss0 = StatusBytes("VmRSS:");
+    const double rss0 = ProcessStatusBytes("VmRSS:");
     const auto t0 = TClock::now();
     form.PreviewListItem(0);
     QApplication::processEvents();
     form.Memo_ShowBin->viewport()->repaint();
     double seconds = std::chrono::duration<double>(TClock::now() - t0).count();
-    double peak = StatusBytes("VmHWM:") - rss0;
+    double peak = ProcessStatusBytes("VmHWM:") - rss0;
     long long chars = form.Memo_ShowBin->toPlainText().size();
     if (mode == QLatin1String("edit")) {
         // The editor returns at once: what is measured is taking the whole
@@ -96,12 +84,12 @@ int RunOne(const QString& mode, const QString& kind, const QString& file)
             }
         });
         poll.start(1);
-        const double rss1 = StatusBytes("VmRSS:");
+        const double rss1 = ProcessStatusBytes("VmRSS:");
         const auto t1 = TClock::now();
         // A refused edit shows its message (on the error output here).
         Guard([&] { form.btn_EditDataClick(); });
         seconds = std::chrono::duration<double>(TClock::now() - t1).count();
-        peak = StatusBytes("VmHWM:") - rss1;
+        peak = ProcessStatusBytes("VmHWM:") - rss1;
         std::printf("%.3f %.0f %lld %.0f\n%s\n", seconds, peak, chars,
                     double(TextEditMemory(TextShapeOf(EntryOf(kind)))), qPrintable(said));
         return 0;

@@ -18,9 +18,8 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <string>
 
+#include "bench/process_memory.h"
 #include "drs_editor/show_slp_list_form.h"
 #include "formats/drs_file.h"
 #include "platform/memory_status.h"
@@ -31,17 +30,6 @@
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-// VmRSS or VmHWM of this process, in bytes.
-double StatusBytes(const char* key)
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(std::string(key).size())) * 1024;
-    return 0;
-}
 
 int RunOne(const QString& file)
 {
@@ -58,14 +46,14 @@ int RunOne(const QString& file)
     TShowSlpListForm form;
     form.DrsFile = &drs;
     form.SetPalettes({TPaletteChoice{QStringLiteral("AOE2"), QString()}}, 0);
-    const double rss0 = StatusBytes("VmRSS:");
+    const double rss0 = ProcessStatusBytes("VmRSS:");
     const double free0 = double(GetAvailPhysMem());
     const auto t0 = TClock::now();
     form.ReRun();
     while (form.IsRunning())
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     const double seconds = std::chrono::duration<double>(TClock::now() - t0).count();
-    const double peak = StatusBytes("VmHWM:") - rss0;
+    const double peak = ProcessStatusBytes("VmHWM:") - rss0;
     int thumbnails = 0;
     for (int i = 0; i < form.BmpList.Count(); ++i)
         if (form.BmpList.Items(i)->width() == kMaxFrameWidth)
