@@ -317,5 +317,9 @@ TEST(ShowSlpListForm, ThumbnailsOfEntriesSharingTheirBytesStayWithinHalfTheFreeM
             EXPECT_EQ(boxes.Seen[0].Text, c.box);
         }
         EXPECT_TRUE(form.AtRun->isEnabled());
+        if (c.thumbnails > 0) {
+            form.ListBox1->scrollToItem(form.ListBox1->item(c.thumbnails));
+            Grab(&form, "drs-editor-slp-list-memory");
+        }
     }
 }
