@@ -23,6 +23,7 @@
 #include "formats/language.h"
 #include "formats/text_utils.h"
 #include "ui/error_guard.h"
+#include "ui/popup_escape.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TAddDataForm::TAddDataForm(QWidget* parent) : QDialog(parent)
     atClear = new QAction(this);
     atOK = new QAction(this);
     atExit = new QAction(this);
-    atExit->setShortcut(Qt::Key_Escape);
+    SetEscapeShortcut(atExit);
     addAction(atExit);
     connect(atAddFile, &QAction::triggered, this, Guarded(this, &TAddDataForm::DoAddFile));
     connect(atDelete, &QAction::triggered, this, Guarded(this, &TAddDataForm::DoDelete));

@@ -34,6 +34,7 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QItemSelection;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -75,6 +76,10 @@ public:
     int CurTable = -1;                       // table of the entry list; -1 all
     bool FileChanged = false;
     QString CurFileName;                     // empty for a never-saved archive
+    // Counts the archives the window has held: each new or opened archive
+    // gets the next number, so that what was taken from an earlier one (the
+    // entry of an open text edit) is never written into this one.
+    uint64_t ArchiveGeneration = 0;
     int SlpRenderTag = 2;                    // preview speed step 0..2
 
     // The annotation files of the "csvs" folder (file names, item k + 1 of
@@ -341,6 +346,8 @@ public:
         int ID = 0;
         int64_t Offset = 0;
         int32_t Size = 0;
+        uint64_t Archive = 0; // ArchiveGeneration when it was loaded
+        bool Partial = false; // only its first part is shown
     };
 
     TPlayDataType CurPlayer = pdtNone;
@@ -356,6 +363,8 @@ public:
     QTimer* Timer_PlayerDelay = nullptr;  // delayed automatic preview, 50 ms
     QWidget* PaintBoxSLP = nullptr;
 
+    // A change of the list's selection, in one pass whatever its size.
+    void ListViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void ListViewSelectItem(int row, bool selected);
     void ListViewClick();
     void ListViewDblClick();
@@ -394,6 +403,24 @@ public:
     bool ConfirmUpdateData();
     // Appends the bytes and points the entry loaded as `target` at them.
     void ReplaceEntryWithText(const QByteArray& data, const TBinEntry& target);
+    // Refuses, with a message, a target that belongs to an archive the
+    // window no longer holds.
+    void CheckTargetInArchive(const TBinEntry& target) const;
+    // The target's entry, refused when it no longer holds the bytes that
+    // were loaded.
+    TAOK_TableEntries* CheckTargetUnchanged(const TBinEntry& target) const;
+    // The whole text of an entry shown in part, for editing: refused with a
+    // message when editing it would take more than half of the free memory,
+    // when it holds more characters than a text box, or when a text holds a
+    // zero byte after its shown part.
+    TStoredText LoadWholeText(const TBinEntry& target) const;
+    // After an edit: the panel previews the current row again, which is the
+    // edited entry unless the selection moved on while the editor was open.
+    void ReShowCurrentRow(int editedGlobalIndex);
+    // The archive was replaced (new, open, a dropped or recent file): the
+    // text and palette previews of the former one end and the edit button
+    // is disabled; a waiting automatic preview is dropped.
+    void ArchiveReplaced();
     void BeginPlayMusic(int g);
     void EndPlayMusic();
     void Timer_MusicTimer();

@@ -59,6 +59,7 @@ void TDrsEditorForm::DoNew()
     ClearListView();
     ClearTableList();
     DrsFile->FreeHandle();
+    ArchiveReplaced();
     RefreshListView();
     RefreshTableList();
     SetCurFileName(QString());
@@ -89,6 +90,7 @@ void TDrsEditorForm::DoLoadFile(const QString& s)
     ClearListView();
     ClearTableList();
     DrsFile = std::move(fresh);
+    ArchiveReplaced();
     SetFileType(DrsFile->FileType());
     SetCurFileName(s);
     FileChanged = false;

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -258,6 +259,11 @@ void TDrsEditorForm::CreateLeftArea()
     ListView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ListView->verticalHeader()->setDefaultSectionSize(ListView->fontMetrics().height() + 4);
     ListView->horizontalHeader()->setHighlightSections(false);
+    // The header gets a selection of its own that never holds anything: with
+    // every row selected, its question whether a column is selected would walk
+    // all rows at each paint.
+    ListView->horizontalHeader()->setSelectionModel(
+        new QItemSelectionModel(EntryModel, ListView->horizontalHeader()));
     ListView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ListView->horizontalHeader()->setStretchLastSection(false);
     ListView->setColumnWidth(TDrsEntryListModel::colID, 70);

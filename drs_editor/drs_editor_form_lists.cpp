@@ -110,8 +110,14 @@ int TDrsEditorForm::GlobalIndexOfRow(int row) const
 
 int TDrsEditorForm::CurrentRow() const
 {
-    const QList<int> rows = SelectedRows();
-    return rows.isEmpty() ? -1 : rows.first();
+    // The lowest top of the selection's ranges: no list of the rows is made,
+    // so asking costs the same for one row and for all of them.
+    int first = -1;
+    const QItemSelection selection = ListView->selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection)
+        if (range.isValid() && (first < 0 || range.top() < first))
+            first = range.top();
+    return first;
 }
 
 QList<int> TDrsEditorForm::SelectedRows() const

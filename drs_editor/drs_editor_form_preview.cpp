@@ -22,6 +22,7 @@
 #include "drs_editor/palette_editor_form.h"
 #include "drs_editor/show_slp_list_form.h"
 #include "drs_editor/text_editor_form.h"
+#include "drs_editor/text_limits.h"
 #include "formats/bmp_list.h"
 #include "formats/errors.h"
 #include "formats/frame_bitmap.h"
@@ -63,6 +64,19 @@ bool SameAsciiText(const QString& a, const char* b)
             return false;
     }
     return true;
+}
+
+// `n` bytes of an entry from `at` on, for a look at part of it.
+QByteArray ReadEntryPart(const TDrsFile& drs, const TAOK_TableEntries& e, uint64_t at, uint64_t n)
+{
+    if (n == 0)
+        return QByteArray();
+    if (e.Offset < 0 || e.Size < 0)
+        RaiseError(SStreamReadError);
+    // Without a store the model raises its own error.
+    if (!drs.Handle())
+        return drs.ReadEntryData(e);
+    return drs.Handle()->ReadData(uint64_t(e.Offset) + at, n);
 }
 
 // The paint box of the SLP panel: its painting and clicks go to the window.
@@ -148,23 +162,13 @@ void TDrsEditorForm::InitPreviewActions()
     connect(TrackBar2, &QSlider::valueChanged, this, Guarded(this, &TDrsEditorForm::TrackBar2Change));
     connect(btn_EditData, &QPushButton::clicked, this, Guarded(this, &TDrsEditorForm::btn_EditDataClick));
 
-    // The list's selection: each row that became selected or deselected.
-    FPreviewConnections.List << connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                Guard([&] {
-                    QList<int> on, off;
-                    for (const QModelIndex& i : selected.indexes())
-                        if (i.column() == 0)
-                            on << i.row();
-                    for (const QModelIndex& i : deselected.indexes())
-                        if (i.column() == 0)
-                            off << i.row();
-                    for (int r : off)
-                        ListViewSelectItem(r, false);
-                    for (int r : on)
-                        ListViewSelectItem(r, true);
-                });
-            });
+    // The list's selection: one pass per change, however many rows it
+    // takes in or lets go (Select All, Ctrl+A, a Shift-click range).
+    FPreviewConnections.List << connect(
+        ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this](const QItemSelection& selected, const QItemSelection& deselected) {
+            Guard([&] { ListViewSelectionChanged(selected, deselected); });
+        });
     FPreviewConnections.List << connect(ListView, &QAbstractItemView::doubleClicked, this,
                                         Guarded(this, &TDrsEditorForm::ListViewDblClick));
     // A click on the empty part of the list clears the selection; the
@@ -178,6 +182,22 @@ void TDrsEditorForm::InitPreviewActions()
 }
 
 // ---- When a preview starts ----
+
+void TDrsEditorForm::ListViewSelectionChanged(const QItemSelection& selected,
+                                              const QItemSelection& deselected)
+{
+    if (selected.isEmpty() && deselected.isEmpty())
+        return;
+    if (PlayDataMode == pdmManual) {
+        SetCurPlayer(pdtNone);
+        return;
+    }
+    // Of the rows that became selected only the current row counts, and it
+    // is found once from the ranges, not once per row.
+    const int row = CurrentRow();
+    if (row >= 0 && selected.contains(EntryModel->index(row, 0)))
+        ListViewSelectItem(row, true);
+}
 
 void TDrsEditorForm::ListViewSelectItem(int row, bool selected)
 {
@@ -471,11 +491,22 @@ void TDrsEditorForm::BeginShowBin(int g)
     const TAOK_TableEntries* e = DrsFile->EntriesPByIndex(g);
     if (!e)
         return;
-    const QByteArray bytes = DrsFile->ReadEntryData(*e);
+    // Only the first part of a larger entry is read and shown, so that any
+    // entry previews at once and the text box holds little.
+    const qsizetype head = qsizetype(std::clamp<int64_t>(e->Size, 0, kPreviewMaxBytes));
+    QByteArray bytes = ReadEntryPart(*DrsFile, *e, 0, uint64_t(head));
+    const qsizetype cut = PreviewCut(bytes);
+    const bool partial = cut < e->Size;
+    if (partial)
+        bytes.truncate(cut);
     BinText = DecodeStoredText(bytes);
-    BinEntry = TBinEntry{g, e->ID, e->Offset, e->Size};
+    // A legacy double-byte character cut in two shows as nothing.
+    if (partial && !BinText.Lines.isEmpty() && BinText.Lines.last().endsWith(QChar::ReplacementCharacter))
+        BinText.Lines.last().chop(1);
+    BinEntry = TBinEntry{g, e->ID, e->Offset, e->Size, ArchiveGeneration, partial};
     // The same rule as the palette editor's reader, so every entry offered
-    // as a palette opens in it.
+    // as a palette opens in it. An entry shown in part is judged by that
+    // part; its edit looks at the whole.
     if (IsJascPaletteText(BinText.Lines))
         BinType = bdtPalette;
     else if (!bytes.isEmpty() && !ContainsZeroByte(bytes))
@@ -485,9 +516,38 @@ void TDrsEditorForm::BeginShowBin(int g)
     // Zero characters would end the text in the memo; they show as a sign.
     QString shown = BinText.Text();
     shown.replace(QChar(0), QChar(0x2400));
+    if (partial) {
+        if (!shown.isEmpty() && !shown.endsWith(QLatin1Char('\n')))
+            shown += QLatin1Char('\n');
+        shown += PreviewPartLine(cut, e->Size);
+    }
     Memo_ShowBin->setPlainText(shown);
     btn_EditData->setEnabled(BinType != bdtUnknow);
     SetCurPlayer(pdtBIN);
+}
+
+TStoredText TDrsEditorForm::LoadWholeText(const TBinEntry& target) const
+{
+    CheckTargetInArchive(target);
+    const TAOK_TableEntries* e = CheckTargetUnchanged(target);
+    const QString name = QStringLiteral("ID %1").arg(target.ID);
+    // Looked at in pieces first: the whole is read only when editing it
+    // fits in memory.
+    TTextShapeScan scan;
+    constexpr uint64_t kPiece = 4 * kPreviewMaxBytes;
+    for (uint64_t at = 0; at < uint64_t(e->Size); at += kPiece) {
+        const QByteArray piece =
+            ReadEntryPart(*DrsFile, *e, at, std::min<uint64_t>(kPiece, uint64_t(e->Size) - at));
+        scan.Add(piece.constData(), piece.size());
+    }
+    const TTextShape shape = scan.Shape();
+    if (BinType == bdtAnsiString && shape.HasZero)
+        RaiseError(GetLangText(356, QString::fromUtf8("此项含有零字节, 不能作为文本编辑.")) +
+                   QStringLiteral(" (%1)").arg(name));
+    CheckTextEditable(shape, name);
+    TStoredText whole = DecodeStoredText(DrsFile->ReadEntryData(*e));
+    CheckTextBoxChars(whole, name);
+    return whole;
 }
 
 void TDrsEditorForm::EndShowBin()
@@ -510,7 +570,8 @@ void TDrsEditorForm::btn_EditDataClick()
     // Taken now: the delay timer may preview another row while the editor
     // is open, and the result belongs to the entry that was loaded.
     const TBinEntry target = BinEntry;
-    const TStoredText original = BinText;
+    // An entry shown in part is edited whole, never shortened.
+    const TStoredText original = target.Partial ? LoadWholeText(target) : BinText;
     const TBinDataType kind = BinType;
     QString data = original.Text();
     bool ok = false;
@@ -523,14 +584,22 @@ void TDrsEditorForm::btn_EditDataClick()
     const QByteArray bytes = EncodeStoredText(original, data);
     // Text returned unchanged keeps the entry as it is.
     if (bytes != original.Bytes) {
+        CheckTargetInArchive(target);
         if (!ConfirmUpdateData())
             return;
         ReplaceEntryWithText(bytes, target);
     }
-    BeginShowBin(target.GlobalIndex);
+    ReShowCurrentRow(target.GlobalIndex);
 }
 
-void TDrsEditorForm::ReplaceEntryWithText(const QByteArray& data, const TBinEntry& target)
+void TDrsEditorForm::CheckTargetInArchive(const TBinEntry& target) const
+{
+    if (target.Archive != ArchiveGeneration)
+        RaiseError(GetLangText(350, QString::fromUtf8("编辑的项目不属于当前打开的文件, 数据没有写入.")) +
+                   QStringLiteral(" (ID %1)").arg(target.ID));
+}
+
+TAOK_TableEntries* TDrsEditorForm::CheckTargetUnchanged(const TBinEntry& target) const
 {
     // The entry must still be the one that was loaded, holding the bytes
     // that were edited; otherwise it was replaced or removed meanwhile.
@@ -538,6 +607,42 @@ void TDrsEditorForm::ReplaceEntryWithText(const QByteArray& data, const TBinEntr
     if (!e || e->Offset != target.Offset || e->Size != target.Size)
         RaiseError(GetLangText(342, QString::fromUtf8("ID 为 %1 的项目在编辑期间已被修改或删除,没有写入任何内容."))
                        .arg(target.ID));
+    return e;
+}
+
+void TDrsEditorForm::ReShowCurrentRow(int editedGlobalIndex)
+{
+    const int row = CurrentRow();
+    if (row < 0 || GlobalIndexOfRow(row) == editedGlobalIndex) {
+        BeginShowBin(editedGlobalIndex);
+        return;
+    }
+    // In manual mode the selection's move already ended the preview.
+    if (PlayDataMode == pdmManual) {
+        SetCurPlayer(pdtNone);
+        return;
+    }
+    // The edited entry first, so that a row of no preview kind leaves the
+    // new text shown rather than the old.
+    BeginShowBin(editedGlobalIndex);
+    PreviewListItem(row);
+}
+
+void TDrsEditorForm::ArchiveReplaced()
+{
+    ++ArchiveGeneration;
+    DelayRec.Index = -1;
+    if (CurPlayer == pdtBIN)
+        SetCurPlayer(pdtNone);
+    EndShowBin();
+    BinType = bdtUnknow;
+    btn_EditData->setEnabled(false);
+}
+
+void TDrsEditorForm::ReplaceEntryWithText(const QByteArray& data, const TBinEntry& target)
+{
+    CheckTargetInArchive(target);
+    TAOK_TableEntries* e = CheckTargetUnchanged(target);
     QByteArray copy = data;
     QBuffer buf(&copy);
     buf.open(QIODevice::ReadOnly);

@@ -29,8 +29,12 @@ namespace {
 
 const char* const kPaletteEditorVersion = "1.0";
 
-// An integer 0..255 typed in an edit, blanks around it allowed.
-bool ComponentValue(const QString& text, int& v) { return TryStrToInt(TrimBlanks(text), v) && v >= 0 && v <= 255; }
+// A decimal integer 0..255 typed in an edit, blanks around it allowed;
+// "$10" and "0x10" are no value.
+bool ComponentValue(const QString& text, int& v)
+{
+    return TryStrToDecimalInt(TrimBlanks(text), v) && v >= 0 && v <= 255;
+}
 
 QString ColorLine(const TRGB& c) { return QStringLiteral("%1 %2 %3").arg(c.R).arg(c.G).arg(c.B); }
 
@@ -222,7 +226,7 @@ void TPaletteEditorForm::SetComponent(TComponent comp, int Index, int Value)
     // The edit keeps what is being typed when it already says this value.
     QLineEdit* edit = EditOf(comp);
     int typed = 0;
-    if (!TryStrToInt(TrimBlanks(edit->text()), typed) || typed != Value) {
+    if (!TryStrToDecimalInt(TrimBlanks(edit->text()), typed) || typed != Value) {
         const QSignalBlocker b(edit);
         edit->setText(QString::number(Value));
     }

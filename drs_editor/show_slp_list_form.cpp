@@ -20,8 +20,10 @@
 #include "formats/frame_bitmap.h"
 #include "formats/language.h"
 #include "formats/slp_file.h"
+#include "platform/memory_status.h"
 #include "platform/tick_count.h"
 #include "ui/error_guard.h"
+#include "ui/popup_escape.h"
 #include "ui/sprite_limits.h"
 
 namespace {
@@ -32,6 +34,10 @@ constexpr int kMinRowHeight = 20;
 constexpr int kDefaultItemHeight = 13;
 constexpr int kTextLeft = 10;
 constexpr int kThumbLeft = 100;
+// What a row holds beside its thumbnail's pixels (the list item, the row's
+// record, the bitmap's header), counted so that an archive of very many
+// small entries is bounded as well.
+constexpr uint64_t kRowBytes = 512;
 
 QString OneLine(QString s)
 {
@@ -128,7 +134,7 @@ TShowSlpListForm::TShowSlpListForm(QWidget* parent) : QDialog(parent)
     AtRun = new QAction(this);
     atStop = new QAction(this);
     atExit = new QAction(this);
-    atExit->setShortcut(Qt::Key_Escape);
+    SetEscapeShortcut(atExit);
     addAction(atExit);
     btnRun = new QPushButton(this);
     btnStop = new QPushButton(this);
@@ -183,6 +189,11 @@ TShowSlpListForm::TShowSlpListForm(QWidget* parent) : QDialog(parent)
     connect(AtRun, &QAction::changed, this, [this] { btnRun->setEnabled(AtRun->isEnabled()); });
     connect(comboPalette, &QComboBox::activated, this, Guarded(this, &TShowSlpListForm::comboPaletteChange));
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, Guarded(this, &TShowSlpListForm::ListBox1DblClick));
+
+    FBlankMark = QImage(kMinRowHeight, kMinRowHeight, QImage::Format_RGB32);
+    FBlankMark.fill(Qt::white);
+    FDamagedMark = QImage(kMinRowHeight, kMinRowHeight, QImage::Format_RGB32);
+    DrawDamagedMark(FDamagedMark);
 
     LandLanguage();
     resize(627, 569);
@@ -267,6 +278,11 @@ void TShowSlpListForm::ReRun()
     FStartTick = GetTickCount();
     FNext = 0;
     FCount = DrsFile->GetTable(SlpTableIndex)->Count();
+    // Measured after the former rows are gone. An unreadable probe (0)
+    // says nothing about memory, so nothing is refused on it.
+    const uint64_t avail = GetAvailPhysMem();
+    FBudget = avail != 0 ? avail / 2 : UINT64_MAX;
+    FHeldBytes = 0;
     PanelNum->setText(QStringLiteral("0/%1").arg(FCount));
     StepTimer->start();
 }
@@ -282,6 +298,15 @@ void TShowSlpListForm::RunStep()
         EndRun();
         return;
     }
+    // Even rows without thumbnails hold memory: past half of what was free
+    // the run stops rather than take the rest.
+    if (FHeldBytes + kRowBytes > FBudget) {
+        const int made = FNext;
+        EndRun();
+        RaiseError(GetLangText(355, QString::fromUtf8("列表所需的内存超过了可用内存的一半, 列表已停止.")) +
+                   QStringLiteral(" (%1/%2)").arg(made).arg(FCount));
+    }
+    FHeldBytes += kRowBytes;
     const TAOK_TableEntries* e = table->GetEntriesP(FNext++);
     TSlpListRow row;
     row.ID = e->ID;
@@ -293,8 +318,9 @@ void TShowSlpListForm::RunStep()
     } catch (const std::bad_alloc&) {
         row.Error = OutOfMemoryText();
     }
+    // Marks share one bitmap, so marked rows cost no pixels of their own.
     if (!row.Error.isEmpty())
-        DrawDamagedMark(*BmpList.New(kMinRowHeight, kMinRowHeight));
+        *BmpList.New(0, 0) = FDamagedMark;
     AddEntryItem(row);
     if (FNext >= FCount)
         EndRun();
@@ -308,11 +334,21 @@ void TShowSlpListForm::AddSlpThumbnail(const QByteArray& data)
     // Only frame 0 becomes a bitmap, so only its size is checked, before
     // anything is decoded.
     const auto infos = TSlpFile::PeekFrameInfos(buf);
-    if (infos && !infos->empty())
-        CheckFramesShowable({infos->front()});
+    if (infos && !infos->empty()) {
+        const TfFrameInfo& first = infos->front();
+        CheckFramesShowable({first});
+        // The thumbnails held together stay within half of the memory that
+        // was free when the run began; one past that is not made.
+        const uint64_t need =
+            uint64_t(std::max(first.Width, 0)) * uint64_t(std::clamp(first.Height, 0, kMaxRowHeight)) * 4;
+        if (FHeldBytes + need > FBudget)
+            RaiseError(
+                GetLangText(354, QString::fromUtf8("缩略图所需的内存超过了可用内存的一半, 不再显示.")) +
+                QStringLiteral(" (%1 x %2)").arg(first.Width).arg(first.Height));
+    }
     FWork->LoadFromStream(buf);
     if (FWork->Count() < 1) {
-        BmpList.New(kMinRowHeight, kMinRowHeight)->fill(Qt::white);
+        *BmpList.New(0, 0) = FBlankMark;
         return;
     }
     const TfFrameInfo& fi = FWork->Items(0)->FrameInfo();
@@ -330,6 +366,7 @@ void TShowSlpListForm::AddSlpThumbnail(const QByteArray& data)
         RaiseError(GetLangText(1, QString::fromUtf8("解码 SLP 图像出错!")));
     DrawColorArrayToBitmap(values, img, CurPalette, qRgb(255, 255, 255));
     *BmpList.New(0, 0) = img;
+    FHeldBytes += uint64_t(img.sizeInBytes());
 }
 
 void TShowSlpListForm::AddEntryItem(const TSlpListRow& row)

@@ -5,6 +5,7 @@
 // the run, and a double-click picks an entry.
 
 #include <QDialog>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -114,6 +115,14 @@ private:
     void EndRun();
 
     std::unique_ptr<TSlpFile> FWork;
+    // The memory the run's rows hold, and the most they may: half of the
+    // memory free when the run began.
+    uint64_t FHeldBytes = 0;
+    uint64_t FBudget = UINT64_MAX;
+    // The pictures of a row without a thumbnail of its own, shared by all
+    // such rows.
+    QImage FBlankMark;
+    QImage FDamagedMark;
     uint32_t FStartTick = 0;
     int FNext = 0;
     int FCount = 0;

@@ -17,6 +17,7 @@
 #include "formats/language.h"
 #include "formats/text_utils.h"
 #include "ui/error_guard.h"
+#include "ui/popup_escape.h"
 
 bool IsInvalidExtChar(QChar c)
 {
@@ -70,7 +71,7 @@ TTableInputForm::TTableInputForm(QWidget* parent) : QDialog(parent)
     // Enter reaches OK through the default button; Esc closes without OK.
     atOK = new QAction(this);
     atExit = new QAction(this);
-    atExit->setShortcut(Qt::Key_Escape);
+    SetEscapeShortcut(atExit);
     addAction(atExit);
     connect(atOK, &QAction::triggered, this, Guarded(this, &TTableInputForm::atOKExecute));
     connect(atExit, &QAction::triggered, this, &QDialog::reject);

@@ -1,6 +1,7 @@
 #include "drs_editor/text_editor_form.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "drs_editor/editor_tool_bar.h"
+#include "drs_editor/text_limits.h"
 #include "formats/errors.h"
 #include "formats/language.h"
 #include "formats/read_file.h"
@@ -86,9 +88,14 @@ void TTextEditorForm::atOpenExecute()
     if (bytes.size() > kMaxTextFileSize)
         RaiseError(FileOpenErrorText(name, TextFileTooLargeText(kMaxTextFileSize)));
     // Every line is a list entry and a block of the editor's own, so the
-    // line reader's limit holds here too.
+    // line reader's limit holds here too; and the same bounds as an entry's
+    // edit: within half of the free memory and the characters a text box
+    // holds.
     CheckTextLineCount(bytes, name);
+    const QString shown = QDir::toNativeSeparators(name);
+    CheckTextEditable(TextShapeOf(bytes), shown);
     TStoredText loaded = DecodeStoredText(bytes);
+    CheckTextBoxChars(loaded, shown);
     Memo1->setPlainText(loaded.Text());
     LastFile = loaded;
 }

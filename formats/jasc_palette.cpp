@@ -26,13 +26,15 @@ bool SameAsciiText(const QString& a, QLatin1StringView b)
 }
 
 // Takes the text up to and including the first blank, trimmed, as one
-// integer and removes it (and the blanks after it) from `line`.
+// decimal integer and removes it (and the blanks after it) from `line`.
+// "$10" and "0x10" are no colour values: a value is decimal, with an optional
+// sign.
 bool TakeNumber(QString& line, int& value)
 {
     const qsizetype p = line.indexOf(QLatin1Char(' '));
     if (p < 0)
         return false;
-    if (!TryStrToInt(TrimBlanks(line.left(p + 1)), value))
+    if (!TryStrToDecimalInt(TrimBlanks(line.left(p + 1)), value))
         return false;
     line = TrimBlanks(line.mid(p + 1));
     return true;
@@ -54,7 +56,7 @@ bool ParseRGBLine(const QString& line, int& r, int& g, int& b)
         return false;
     QString rest = line;
     int vr = 0, vg = 0, vb = 0;
-    if (!TakeNumber(rest, vr) || !TakeNumber(rest, vg) || !TryStrToInt(TrimBlanks(rest), vb))
+    if (!TakeNumber(rest, vr) || !TakeNumber(rest, vg) || !TryStrToDecimalInt(TrimBlanks(rest), vb))
         return false;
     r = vr;
     g = vg;

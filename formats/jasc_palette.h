@@ -18,9 +18,10 @@ constexpr int kJascMinLines = 258;
 // with ASCII letters in any case, on a text of at least kJascMinLines lines.
 bool IsJascPaletteText(const QStringList& lines);
 
-// One colour line: three integers separated by blanks (several blanks
-// between them are allowed). The line must hold at least 5 characters and
-// may not start with a blank.
+// One colour line: three decimal integers, each with an optional sign, separated
+// by blanks (several blanks between them are allowed; "$10" and "0x10" are no
+// values). The line must hold at least 5 characters and may not start with
+// a blank.
 bool ParseRGBLine(const QString& line, int& r, int& g, int& b);
 
 // Reads the colours of a palette text into `pal`: good colour lines fill

@@ -15,6 +15,7 @@
 #include "launcher/program_list_form.h"
 #include "platform/file_associations.h"
 #include "ui/error_guard.h"
+#include "ui/popup_escape.h"
 
 namespace {
 const int kClientWidth = 402;
@@ -41,7 +42,7 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent)
 
     atOK = new QAction(this);
     atCancel = new QAction(this);
-    atCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    SetEscapeShortcut(atCancel);
     addAction(atCancel);
     connect(atOK, &QAction::triggered, this, Guarded(this, &TOptionsForm::atOKExecute));
     connect(atCancel, &QAction::triggered, this, Guarded(this, &TOptionsForm::atCancelExecute));

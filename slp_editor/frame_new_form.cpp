@@ -19,6 +19,7 @@
 #include "ui/player_combo.h"
 #include "ui/dialogs.h"
 #include "ui/error_guard.h"
+#include "ui/popup_escape.h"
 
 void FillTransparencyCombo(QComboBox* combo)
 {
@@ -77,7 +78,7 @@ TFrameNewForm::TFrameNewForm(QWidget* parent) : QDialog(parent)
     main->addLayout(bottom);
 
     Action1 = new QAction(this);
-    Action1->setShortcut(Qt::Key_Escape);
+    SetEscapeShortcut(Action1);
     addAction(Action1);
     connect(Action1, &QAction::triggered, this, &QDialog::reject);
     connect(btnAdd, &QPushButton::clicked, this, Guarded(this, &TFrameNewForm::btnAddClick));

@@ -12,6 +12,7 @@
 #include "slp_editor/number_text.h"
 #include "formats/text_utils.h"
 #include "ui/error_guard.h"
+#include "ui/popup_escape.h"
 
 TInputPointForm::TInputPointForm(QWidget* parent) : QDialog(parent)
 {
@@ -38,7 +39,7 @@ TInputPointForm::TInputPointForm(QWidget* parent) : QDialog(parent)
     grid->addLayout(buttons, 2, 0, 1, 2);
 
     Action1 = new QAction(this);
-    Action1->setShortcut(Qt::Key_Escape);
+    SetEscapeShortcut(Action1);
     addAction(Action1);
     connect(Action1, &QAction::triggered, this, &QDialog::reject);
     connect(btnok, &QPushButton::clicked, this, Guarded(this, &TInputPointForm::btnokClick));

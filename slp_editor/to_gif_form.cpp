@@ -27,6 +27,7 @@
 #include "slp_editor/slp_window_options.h"
 #include "ui/dialogs.h"
 #include "ui/error_guard.h"
+#include "ui/popup_escape.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TToGifForm::TToGifForm(QWidget* parent) : QDialog(parent), BmpList(new TBmpList)
     main->addLayout(bottom);
 
     Action1 = new QAction(this);
-    Action1->setShortcut(Qt::Key_Escape);
+    SetEscapeShortcut(Action1);
     addAction(Action1);
     connect(Action1, &QAction::triggered, this, &QDialog::reject);
 

@@ -18,6 +18,7 @@
 #include "formats/language.h"
 #include "formats/palette.h"
 #include "ui/dialogs.h"
+#include "ui/popup_escape.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent)
     connect(SpeedButton1, &QToolButton::clicked, this, &TAboutForm::SpeedButton1Click);
 
     Action1 = new QAction(this);
-    Action1->setShortcut(QKeySequence(Qt::Key_Escape));
+    SetEscapeShortcut(Action1);
     addAction(Action1);
     connect(Action1, &QAction::triggered, this, &TAboutForm::Action1Execute);
 

@@ -4,6 +4,7 @@
 
 #include "formats/language.h"
 #include "ui/dialogs.h"
+#include "ui/popup_escape.h"
 
 QString ErrorDisplayText(const QString& text)
 {
@@ -35,6 +36,11 @@ void ShowCurrentException() noexcept
     } catch (...) {
         // Showing the box failed itself; nothing more can be done here.
     }
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    InstallPopupEscapeGuard();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -38,10 +38,11 @@ auto Guarded(T* obj, void (T::*method)())
 }
 
 // The application object: its notify() is the backstop for any exception
-// that an event handler let through.
+// that an event handler let through. It installs the guard that gives Esc
+// to an open drop-down list first (ui/popup_escape.h).
 class TApplication : public QApplication
 {
 public:
-    TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };

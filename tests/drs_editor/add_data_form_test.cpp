@@ -13,6 +13,7 @@
 
 #include "formats/drs_file.h"
 #include "tests/formats/drs_test_util.h"
+#include "tests/key_press.h"
 #include "tests/slp_editor/dialog_test_util.h"
 
 using namespace drs_test;
@@ -234,4 +235,25 @@ TEST_F(AddDataFormTest, Picture)
     form.Preset(drs, {"/home/modder/aoe/graphics/1001.slp", "/home/modder/aoe/graphics/1002.slp",
                       "/home/modder/aoe/sounds/5034.wav"});
     GrabDialog(&form, "add_data_form");
+}
+
+TEST_F(AddDataFormTest, EscClosesTheTableListThatDroppedByItselfNotTheDialog)
+{
+    int table = -1;
+    QStringList names{"/d/a.slp", "/d/b.wav"};
+    QString last;
+    bool listDropped = false, stayed = false;
+    WhenModal<TAddDataForm>([&](TAddDataForm* form) {
+        // The list drops down by itself after the dialog's first activation.
+        listDropped = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000);
+        PressKey(Qt::Key_Escape);
+        QTest::qWait(20);
+        stayed = form->isVisible() && QApplication::activePopupWidget() == nullptr;
+        form->ButtonOK->click();
+    });
+    EXPECT_TRUE(DialogAddData(table, names, drs, last)) << "the files chosen are kept";
+    EXPECT_TRUE(listDropped);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(table, 1);
+    EXPECT_EQ(names, (QStringList{"/d/a.slp", "/d/b.wav"}));
 }

@@ -12,21 +12,25 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "drs_editor/ctl_color_panel_256.h"
 #include "drs_editor/drs_entry_list_model.h"
 #include "drs_editor/palette_editor_form.h"
 #include "drs_editor/show_slp_list_form.h"
 #include "drs_editor/text_editor_form.h"
+#include "drs_editor/text_limits.h"
 #include "formats/bmp_list.h"
 #include "formats/slp_file.h"
+#include "platform/memory_status.h"
 #include "platform/mini_bass_player.h"
 #include "platform/tick_count.h"
-#include "ui/error_guard.h"
 #include "tests/drs_editor/drs_editor_test_util.h"
 #include "tests/drs_editor/preview_test_util.h"
 #include "tests/platform/wav_test_util.h"
+#include "ui/error_guard.h"
 
 namespace {
 
@@ -213,6 +217,39 @@ TEST(DrsEditorPreview, AutomaticPreviewsStartAtMostEvery200Ms)
     EXPECT_TRUE(preview_test::WaitFor([&] { return f.CurPlayer == Form::pdtSLP; }, 1000));
 }
 
+TEST(DrsEditorPreview, SelectingManyRowsAtOnceWaitsToPreviewTheFirst)
+{
+    TPreviewFixture t(SpriteTables());
+    Form& f = *t.F;
+    t.Preview(2);
+    f.ListView->setFocus();
+    // Within the delay: the first row of the new selection waits.
+    t.Tick += 50;
+    f.atSelectAll->trigger();
+    EXPECT_EQ(f.CurrentRow(), 0);
+    EXPECT_EQ(f.DelayRec.Index, 0);
+    // A Shift-click range from row 3 up to row 1: the range's first row waits.
+    f.SelectSingleRow(3);
+    f.DelayRec.Index = -1;
+    const QRect first = f.ListView->visualRect(f.EntryModel->index(1, 0));
+    QTest::mouseClick(f.ListView->viewport(), Qt::LeftButton, Qt::ShiftModifier, first.center());
+    EXPECT_EQ(f.SelectedRows(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(f.DelayRec.Index, 1);
+    // Rows taken in below the current row change nothing.
+    f.DelayRec.Index = -1;
+    QTest::keyClick(f.ListView, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f.DelayRec.Index, 0) << "Ctrl+A makes row 0 the current row";
+    f.DelayRec.Index = -1;
+    f.ListView->selectionModel()->select(f.EntryModel->index(2, 0),
+                                         QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    EXPECT_EQ(f.DelayRec.Index, -1);
+    // In manual mode any change ends the preview.
+    t.Preview(0);
+    f.atCustomPlay->trigger();
+    f.atSelectAll->trigger();
+    EXPECT_EQ(f.CurPlayer, Form::pdtNone);
+}
+
 TEST(DrsEditorPreview, TheDelaySurvivesTheTickCountWrap)
 {
     TPreviewFixture t(SpriteTables());
@@ -341,9 +378,126 @@ TEST(DrsEditorPreview, EditedTextGoesToTheEntryThatWasLoaded)
     EXPECT_EQ(t.EntryBytes(3), QByteArray("other"));
     EXPECT_EQ(f.DrsFile->EntriesPByIndex(2)->ID, 50);
     EXPECT_TRUE(f.FileChanged);
-    // The panel shows the edited entry again.
-    EXPECT_EQ(f.BinEntry.GlobalIndex, 2);
-    EXPECT_EQ(f.Memo_ShowBin->toPlainText(), QString::fromUtf8("中\nline two\n文"));
+    // The panel previews the current row again: the row the selection moved to.
+    EXPECT_EQ(f.BinEntry.GlobalIndex, 3);
+    EXPECT_EQ(f.Memo_ShowBin->toPlainText(), QString::fromUtf8("other"));
+}
+
+TEST(DrsEditorPreview, AfterAnEditThePanelPreviewsTheRowTheSelectionMovedTo)
+{
+    TPreviewFixture t({{Ext4("anib"), {{50, "first"}, {51, "second"}}}});
+    Form& f = *t.F;
+    t.Preview(0);
+    // Down to the next row, and the edit button within the preview delay.
+    f.ListView->setFocus();
+    QTest::keyClick(f.ListView, Qt::Key_Down);
+    ASSERT_EQ(f.CurrentRow(), 1);
+    ASSERT_EQ(f.DelayRec.Index, 1) << "waits for the delay";
+    QString edited;
+    preview_test::WhenModal<TTextEditorForm>([&](TTextEditorForm* e) {
+        edited = e->Text();
+        e->Memo1->setPlainText("first, edited");
+        e->atSaveAndResult->trigger();
+    });
+    f.btn_EditData->click();
+    EXPECT_EQ(edited, "first") << "the entry shown is the one edited";
+    EXPECT_EQ(t.EntryBytes(0), QByteArray("first, edited"));
+    EXPECT_EQ(t.EntryBytes(1), QByteArray("second"));
+    // The panel and the list agree: the selected row is previewed.
+    EXPECT_EQ(f.BinEntry.GlobalIndex, 1);
+    EXPECT_EQ(f.Memo_ShowBin->toPlainText(), "second");
+    EXPECT_EQ(f.DelayRec.Index, -1);
+    // Without a move, the edited entry is shown again with its new text.
+    preview_test::WhenModal<TTextEditorForm>([&](TTextEditorForm* e) {
+        e->Memo1->setPlainText("second, edited");
+        e->atSaveAndResult->trigger();
+    });
+    f.btn_EditData->click();
+    EXPECT_EQ(f.BinEntry.GlobalIndex, 1);
+    EXPECT_EQ(f.Memo_ShowBin->toPlainText(), "second, edited");
+}
+
+// Two archives of the same layout: a text entry 0 of the same size in each
+// and a table of no preview kind.
+std::vector<TTableSpec> SameLayout(const char* text)
+{
+    return {{Ext4("anib"), {{0, text}}}, {Ext4(" txt"), {{1, "other kind"}}}};
+}
+
+TEST(DrsEditorPreview, ReplacingTheArchiveEndsTheTextPreviewAndItsEdit)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Form&, const QString&)> replace;
+    };
+    const Case cases[] = {
+        {"open", [](Form& f, const QString& b) { f.DoLoadFile(b); }},
+        {"drop", [](Form& f, const QString& b) { f.DropFiles({b}); }},
+        {"recent file",
+         [](Form& f, const QString& b) {
+             f.AddRecentFile(b);
+             f.RecentFileClick(0);
+         }},
+        {"new", [](Form& f, const QString&) { f.DoNew(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPreviewFixture t(SameLayout("text of a"));
+        Form& f = *t.F;
+        const QString b = t.Env.Write("b.drs", drs_test::Build(dftAOE, SameLayout("text of b")));
+        const QByteArray bBytes = TDrsEditorEnv::Read(b);
+        t.Preview(0);
+        ASSERT_EQ(f.BinType, Form::bdtAnsiString);
+        ASSERT_TRUE(f.btn_EditData->isEnabled());
+        c.replace(f, b);
+        // The text preview of a.drs is gone with its archive.
+        EXPECT_EQ(f.CurPlayer, Form::pdtNone);
+        EXPECT_FALSE(f.PanelBin->isVisible());
+        EXPECT_FALSE(f.btn_EditData->isEnabled());
+        EXPECT_TRUE(f.Memo_ShowBin->toPlainText().isEmpty());
+        if (f.DrsFile->GetEntriesCount() == 0)
+            continue;
+        // A row of the table with no preview kind shows nothing new; the
+        // edit button does nothing.
+        f.SelectSingleRow(1);
+        Guard([&] { f.Timer_PlayerDelayTimer(); });
+        bool opened = false;
+        preview_test::WhenModal<TTextEditorForm>([&](TTextEditorForm* e) {
+            opened = true;
+            e->Memo1->setPlainText("text of a, edited");
+            e->atSaveAndResult->trigger();
+        });
+        f.btn_EditData->click();
+        Guard([&] { f.btn_EditDataClick(); });
+        QApplication::processEvents();
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(f.FileChanged);
+        ASSERT_TRUE(f.DoSave());
+        EXPECT_EQ(TDrsEditorEnv::Read(b), bBytes) << "b.drs is written as it was opened";
+        EXPECT_EQ(t.EntryBytes(0), QByteArray("text of b"));
+        EXPECT_TRUE(t.Env.Boxes.Seen.empty());
+    }
+}
+
+TEST(DrsEditorPreview, AnEditWhoseArchiveWasReplacedMeanwhileIsRefused)
+{
+    TPreviewFixture t(SameLayout("text of a"));
+    Form& f = *t.F;
+    const QString b = t.Env.Write("b.drs", drs_test::Build(dftAOE, SameLayout("text of b")));
+    t.Preview(0);
+    preview_test::WhenModal<TTextEditorForm>([&](TTextEditorForm* e) {
+        // Another archive of the same layout is opened under the editor.
+        f.DoLoadFile(b);
+        e->Memo1->setPlainText("text of a, edited");
+        e->atSaveAndResult->trigger();
+    });
+    f.btn_EditData->click();
+    ASSERT_EQ(t.Env.Boxes.Seen.size(), 1u) << "refused before any question";
+    EXPECT_EQ(t.Env.Boxes.Seen[0].Text,
+              QString::fromUtf8("编辑的项目不属于当前打开的文件, 数据没有写入. (ID 0)"));
+    EXPECT_EQ(t.EntryBytes(0), QByteArray("text of b"));
+    EXPECT_FALSE(f.FileChanged);
 }
 
 TEST(DrsEditorPreview, UnchangedCancelledOrRefusedEditsWriteNothing)
@@ -403,6 +557,130 @@ TEST(DrsEditorPreview, AnEntryChangedWhileItWasEditedIsNotOverwritten)
     EXPECT_EQ(t.EntryBytes(0), QByteArray("second"));
     EXPECT_EQ(t.EntryBytes(1), QByteArray("second"));
     EXPECT_FALSE(f.FileChanged);
+}
+
+QByteArray Lines80(qsizetype bytes)
+{
+    const QByteArray line = QByteArray(79, 'x') + '\n';
+    QByteArray b;
+    while (b.size() < bytes)
+        b += line;
+    return b;
+}
+
+TEST(DrsEditorPreview, ALargeTextEntryShowsItsFirstPartWithALineSayingSo)
+{
+    const QByteArray cjk = QByteArray("\xE4\xB8\xAD").repeated(kPreviewMaxBytes / 3 + 100);
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        qsizetype shownBytes;
+    };
+    const Case cases[] = {
+        {"line breaks", QByteArray(1 << 20, '\n'), kPreviewMaxLines},
+        {"80-character lines", Lines80(4 << 20), kPreviewMaxBytes / 80 * 80},
+        {"one line", QByteArray(1 << 20, 'a'), kPreviewMaxBytes},
+        {"one line of UTF-8", cjk, kPreviewMaxBytes / 3 * 3},
+        {"just within", Lines80(kPreviewMaxBytes - 80), -1},
+    };
+    std::vector<drs_test::TEntrySpec> entries;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        entries.push_back({int(i), cases[i].bytes});
+    TPreviewFixture t({{Ext4("anib"), entries}});
+    Form& f = *t.F;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        t.Preview(int(i));
+        ASSERT_EQ(f.CurPlayer, Form::pdtBIN);
+        EXPECT_EQ(f.BinType, Form::bdtAnsiString);
+        EXPECT_TRUE(f.btn_EditData->isEnabled());
+        const QString memo = f.Memo_ShowBin->toPlainText();
+        const QString whole = DecodeStoredText(c.bytes).Text();
+        if (c.shownBytes < 0) {
+            EXPECT_FALSE(f.BinEntry.Partial);
+            EXPECT_EQ(memo, whole);
+            continue;
+        }
+        EXPECT_TRUE(f.BinEntry.Partial);
+        const QString last = memo.section(QLatin1Char('\n'), -1);
+        EXPECT_EQ(last, QString::fromUtf8("—— 此项太大, 这里只显示了开头的一部分 (%1 / %2) ——")
+                            .arg(c.shownBytes)
+                            .arg(c.bytes.size()));
+        // What is shown above that line is the entry's own beginning.
+        const QString part = memo.left(memo.size() - last.size() - 1);
+        EXPECT_TRUE(whole.startsWith(part));
+        EXPECT_FALSE(part.contains(QChar::ReplacementCharacter));
+        EXPECT_EQ(f.BinText.Encoding, c.bytes.startsWith("\xE4") ? encUtf8 : encAnsi);
+        EXPECT_LE(memo.size(), kPreviewMaxBytes + 100);
+        if (i == 1) {
+            f.Memo_ShowBin->moveCursor(QTextCursor::End);
+            preview_test::Grab(&f, "drs-editor-bina-part");
+        }
+    }
+}
+
+TEST(DrsEditorPreview, AnEntryShownInPartIsEditedWhole)
+{
+    const QByteArray big = Lines80(kPreviewMaxBytes * 2);
+    TPreviewFixture t({{Ext4("anib"), {{50, big}}}});
+    Form& f = *t.F;
+    t.Preview(0);
+    ASSERT_TRUE(f.BinEntry.Partial);
+    QString given;
+    preview_test::WhenModal<TTextEditorForm>([&](TTextEditorForm* e) {
+        given = e->Text();
+        e->Memo1->appendPlainText("the end");
+        e->atSaveAndResult->trigger();
+    });
+    f.btn_EditData->click();
+    EXPECT_EQ(given, DecodeStoredText(big).Text()) << "the editor gets the whole text";
+    EXPECT_EQ(t.EntryBytes(0), big + "the end\n") << "nothing of it is lost";
+    EXPECT_TRUE(f.FileChanged);
+    EXPECT_TRUE(f.BinEntry.Partial) << "shown in part again";
+}
+
+TEST(DrsEditorPreview, AnEditOfAnEntryShownInPartIsRefusedWhenItCannotBeHeldWhole)
+{
+    QByteArray zeroLater = Lines80(kPreviewMaxBytes * 2);
+    zeroLater[kPreviewMaxBytes + 10] = '\0';
+    const QByteArray big = Lines80(kPreviewMaxBytes * 2);
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        uint64_t free;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"more than half of the free memory", big, 8u << 20,
+         "文本太大, 编辑它需要的内存超过了可用内存的一半. (ID 50: "},
+        {"a zero byte after the part shown", zeroLater, 0, "此项含有零字节, 不能作为文本编辑. (ID 50)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPreviewFixture t({{Ext4("anib"), {{50, c.bytes}}}});
+        Form& f = *t.F;
+        t.Preview(0);
+        ASSERT_EQ(f.BinType, Form::bdtAnsiString);
+        if (c.free != 0)
+            SetAvailPhysMemOverride([&] { return c.free; });
+        bool opened = false;
+        preview_test::WhenModal<TTextEditorForm>([&](TTextEditorForm* e) {
+            opened = true;
+            e->atExit->trigger();
+        });
+        f.btn_EditData->click();
+        QApplication::processEvents();
+        SetAvailPhysMemOverride({});
+        EXPECT_FALSE(opened);
+        ASSERT_EQ(t.Env.Boxes.Seen.size(), 1u);
+        EXPECT_TRUE(t.Env.Boxes.Seen[0].Text.startsWith(QString::fromUtf8(c.refusal)))
+            << t.Env.Boxes.Seen[0].Text.toStdString();
+        EXPECT_EQ(t.EntryBytes(0), c.bytes);
+        EXPECT_FALSE(f.FileChanged);
+    }
 }
 
 TEST(DrsEditorPreview, EditedPaletteKeepsTheEntrysLineBreaks)

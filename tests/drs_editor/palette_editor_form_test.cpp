@@ -130,6 +130,38 @@ TEST(PaletteEditorForm, EnterWalksTheEditsAndTheColours)
     EXPECT_EQ(form.focusWidget(), form.EditG);
 }
 
+TEST(PaletteEditorForm, ColourEditsAndLinesAreDecimalOnly)
+{
+    TPaletteEditorForm form;
+    // A hexadecimal colour line is no colour line: skipped, later lines move up.
+    QStringList lines = PaletteText(256).split("\r\n");
+    lines[3 + 5] = "$10 0 0";
+    lines[3 + 6] = "0x10 2 3";
+    form.LoadFromString(lines.join("\r\n"));
+    EXPECT_EQ(form.ColorPanel->GetItem(4), (TRGB{4, 12, 251}));
+    EXPECT_EQ(form.ColorPanel->GetItem(5), (TRGB{7, 21, 248}));
+    // The edits take decimal only.
+    form.show();
+    form.activateWindow();
+    form.SelectColor(4);
+    for (const char* typed : {"$10", "0x10", "0X1F", "$FF"}) {
+        SCOPED_TRACE(typed);
+        form.editR->setText(typed);
+        EXPECT_EQ(form.ColorPanel->GetItem(4).R, 4);
+        EXPECT_EQ(form.tb_R->value(), 4);
+        // Enter with such a text is not a value either.
+        form.editR->setFocus();
+        PressEnter(form.editR);
+        EXPECT_EQ(form.focusWidget(), form.editR);
+    }
+    form.editR->setText("+16");
+    EXPECT_EQ(form.ColorPanel->GetItem(4).R, 16);
+    // A set value that the edit holds as "$10" is rewritten in decimal.
+    form.EditG->setText("$10");
+    form.tb_G->setValue(16);
+    EXPECT_EQ(form.EditG->text(), "16");
+}
+
 TEST(PaletteEditorForm, SaveAsAndOpenRoundTrip)
 {
     QTemporaryDir dir;

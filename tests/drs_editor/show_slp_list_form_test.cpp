@@ -10,8 +10,11 @@
 #include "drs_editor/show_slp_list_form.h"
 #include "formats/drs_file.h"
 #include "formats/errors.h"
+#include "platform/memory_status.h"
 #include "platform/tick_count.h"
 #include "tests/drs_editor/preview_test_util.h"
+#include "tests/drs_editor/shared_bytes_archive.h"
+#include "tests/key_press.h"
 
 namespace {
 
@@ -226,3 +229,97 @@ TEST(ShowSlpListForm, AnotherPaletteAppliesFromTheNextReload)
 }
 
 } // namespace
+
+TEST(ShowSlpListForm, EscClosesAnOpenPaletteListBeforeTheWindow)
+{
+    TDrsFile drs(MemoryStoreEnvironment());
+    drs_test::Fill(drs, {TTableSpec{drs_test::Ext4(" pls"), ManyEntries(2)}});
+    QList<TPaletteChoice> choices = DefaultOnly();
+    choices << TPaletteChoice{"four", QString(ZP_TEST_DATA) + "/four_colors.pal"};
+    bool stayed = false, closed = false;
+    WhenModal<TShowSlpListForm>([&](TShowSlpListForm* form) {
+        // Esc goes to the list only once the window is the active one.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        form->comboPalette->showPopup();
+        if (QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; })) {
+            PressKey(Qt::Key_Escape);
+            QTest::qWait(20);
+            stayed = form->isVisible() && QApplication::activePopupWidget() == nullptr;
+            if (ReactivateAfterPopup(form))
+                PressKey(Qt::Key_Escape);
+            closed = !form->isVisible();
+        }
+        if (form->isVisible())
+            form->close();
+    });
+    int result = 0, table = 0;
+    ShowSlpListDialog(&drs, choices, 0, result, table);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(closed) << "with no list open, Esc closes the window";
+    EXPECT_EQ(result, -1);
+}
+
+TEST(ShowSlpListForm, ThumbnailsOfEntriesSharingTheirBytesStayWithinHalfTheFreeMemory)
+{
+    const QByteArray file = SharedBytesSlpArchive(200);
+    ASSERT_LT(file.size(), 5000);
+    struct Case
+    {
+        const char* name;
+        uint64_t free;
+        int rows, thumbnails;
+        QString box;
+    };
+    const Case cases[] = {
+        // Four thumbnails of 8 MB fit in 32 MB; the other rows are marked
+        // and the run goes on to the end.
+        {"64 MB free", 64u << 20, 200, 4, QString()},
+        // Not even the rows fit: the run stops with a message.
+        {"64 KB free", 64u << 10, 64, 0,
+         QString::fromUtf8("列表所需的内存超过了可用内存的一半, 列表已停止. (64/200)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetAvailPhysMemOverride([&] { return c.free; });
+        TDrsFile drs(MemoryStoreEnvironment());
+        drs_test::Load(drs, file);
+        TBoxes boxes;
+        TShowSlpListForm form;
+        form.DrsFile = &drs;
+        form.SetPalettes(DefaultOnly(), 0);
+        form.show();
+        ASSERT_TRUE(WaitFor([&] { return form.ListBox1->count() > 0 && !form.IsRunning(); }, 20000));
+        SetAvailPhysMemOverride({});
+        EXPECT_EQ(form.ListBox1->count(), c.rows);
+        int thumbnails = 0, marked = 0;
+        uint64_t pixels = 0;
+        for (int i = 0; i < form.BmpList.Count(); ++i) {
+            const QImage* img = form.BmpList.Items(i);
+            if (img->width() == kMaxFrameWidth) {
+                ++thumbnails;
+                pixels += uint64_t(img->sizeInBytes());
+            }
+            const QString& error = form.Rows[size_t(i)].Error;
+            if (!error.isEmpty())
+                ++marked;
+            // Past the total, a thumbnail that alone would fit is refused.
+            if (c.thumbnails > 0 && !error.isEmpty()) {
+                EXPECT_TRUE(error.startsWith(QString::fromUtf8("缩略图所需的内存超过了可用内存的一半"))) << i;
+            }
+        }
+        EXPECT_EQ(thumbnails, c.thumbnails);
+        EXPECT_EQ(marked, c.rows - c.thumbnails);
+        EXPECT_LE(pixels, c.free / 2);
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(boxes.Seen.empty());
+        } else {
+            ASSERT_EQ(boxes.Seen.size(), 1u);
+            EXPECT_EQ(boxes.Seen[0].Text, c.box);
+        }
+        EXPECT_TRUE(form.AtRun->isEnabled());
+        if (c.thumbnails > 0) {
+            form.ListBox1->scrollToItem(form.ListBox1->item(c.thumbnails));
+            Grab(&form, "drs-editor-slp-list-memory");
+        }
+    }
+}

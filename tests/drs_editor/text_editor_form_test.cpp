@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include "drs_editor/text_editor_form.h"
 #include "formats/entry_text.h"
+#include "platform/memory_status.h"
 #include "tests/drs_editor/preview_test_util.h"
 #include "tests/file_bytes.h"
 
@@ -117,3 +119,29 @@ TEST(TextEditorForm, WithoutALoadedFileSavesInTheLegacyCodePage)
 }
 
 } // namespace
+
+TEST(TextEditorForm, OpenKeepsTheTextWithinHalfTheFreeMemory)
+{
+    QTemporaryDir dir;
+    const QString big = dir.filePath("many lines.txt");
+    WriteAll(big, QByteArray(20000, '\n'));
+    TTextEditorForm form;
+    form.LoadFromString("kept");
+    TFiles files;
+    files.Files = {big};
+    // 20,000 lines take some 12 MB in a text box: more than half of 16 MB.
+    SetAvailPhysMemOverride([] { return uint64_t(16) << 20; });
+    const std::string refused = drs_test::MessageOf([&] { form.atOpenExecute(); });
+    EXPECT_EQ(refused.rfind(
+                  ("文本太大, 编辑它需要的内存超过了可用内存的一半. (" + QDir::toNativeSeparators(big) + ": ")
+                      .toStdString(),
+                  0),
+              0u)
+        << refused;
+    EXPECT_EQ(form.Text(), "kept");
+    // With enough memory the same file loads.
+    SetAvailPhysMemOverride([] { return uint64_t(64) << 20; });
+    form.atOpenExecute();
+    SetAvailPhysMemOverride({});
+    EXPECT_EQ(form.Text(), QString(20000, '\n'));
+}

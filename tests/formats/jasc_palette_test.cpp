@@ -86,6 +86,20 @@ TEST(JascPalette, BadColourLinesAreSkippedAndLaterLinesMoveUp)
     EXPECT_EQ(p[255], (_tagRGB{7, 7, 7})); // no line left for it
 }
 
+TEST(JascPalette, HexadecimalColourLinesAreSkipped)
+{
+    QStringList l = PaletteLines(256);
+    l[3] = "$10 0 0";
+    l[4] = "0x10 2 3";
+    TAok_Palette p = Grey(7);
+    LoadJascPalette(p, l);
+    // Colour 0 comes from the third colour line; the last two keep theirs.
+    EXPECT_EQ(p[0], (_tagRGB{2, 253, 14}));
+    EXPECT_EQ(p[253], (_tagRGB{255, 0, uint8_t(255 * 7 % 256)}));
+    EXPECT_EQ(p[254], (_tagRGB{7, 7, 7}));
+    EXPECT_EQ(p[255], (_tagRGB{7, 7, 7}));
+}
+
 TEST(JascPalette, ShortTextLeavesTheLastColour)
 {
     TAok_Palette p = Grey(7);
@@ -112,6 +126,17 @@ TEST(JascPalette, ColourLines)
         {"a b c", false, 0, 0, 0},
         {"1 2 3 4", false, 0, 0, 0},
         {"1 2 x", false, 0, 0, 0},
+        // Decimal only: hexadecimal in any of the three places is no colour line.
+        {"$10 0 0", false, 0, 0, 0},
+        {"0x10 2 3", false, 0, 0, 0},
+        {"0X10 2 3", false, 0, 0, 0},
+        {"1 $2 3", false, 0, 0, 0},
+        {"1 0x2 3", false, 0, 0, 0},
+        {"1 2 $3", false, 0, 0, 0},
+        {"1 2 0x3", false, 0, 0, 0},
+        {"-$1 2 3", false, 0, 0, 0},
+        {"+1 -2 +3", true, 1, -2, 3},
+        {"010 020 030", true, 10, 20, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
