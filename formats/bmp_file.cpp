@@ -217,7 +217,7 @@ void CheckBmpFitsInMemory(const TBmpInfo& info, int bytesPerPixel, const TFreeMe
 {
     const uint64_t need = BmpPictureBytes(info, bytesPerPixel);
     if (const uint64_t avail = FreeMemoryTooSmallFor(need, freeMemory))
-        RaiseError(GetLangText(371, QString::fromUtf8("位图声称有 %1 x %2 像素, 解码需要 %3 MB 内存, "
+        RaiseError(GetLangText(358, QString::fromUtf8("位图声称有 %1 x %2 像素, 解码需要 %3 MB 内存, "
                                                       "超过可用内存 (%4 MB) 的一半."))
                        .arg(info.Width)
                        .arg(info.Height)

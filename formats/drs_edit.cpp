@@ -30,15 +30,10 @@ bool SameIgnoringAsciiCase(const QString& a, const QString& b)
     return true;
 }
 
-QString NotPlainFileText() { return GetLangText(328, QString::fromUtf8("它不是普通文件.")); }
-
 // Opens a file to be read as an entry. Only plain files are taken: a folder
 // cannot be read, and a pipe or device would block the window or never end.
 void OpenEntrySource(QFile& file)
 {
-    const QFileInfo fi(file.fileName());
-    if (fi.exists() && !fi.isFile())
-        RaiseError(FileOpenErrorText(fi.absoluteFilePath(), NotPlainFileText()));
     OpenFileToRead(file);
 }
 
@@ -112,7 +107,7 @@ void CheckFilesToAdd(const TDrsFile& drs, const QStringList& names)
         if (!fi.exists())
             continue;
         if (!fi.isFile())
-            RaiseError(FileOpenErrorText(fi.absoluteFilePath(), NotPlainFileText()));
+            RaiseError(NotRegularFileText(name));
         if (fi.size() > kMaxEntryFileSize)
             RaiseError(TooLargeText(name));
     }

@@ -54,13 +54,13 @@ constexpr int64_t kMaxArchiveTables = 65536;
 
 QString TooManyEntriesText()
 {
-    return GetLangText(424, QString::fromUtf8("档案列出的条目或表超过 %1 个,没有真实的档案有这么多,文件可能已损坏."))
+    return GetLangText(366, QString::fromUtf8("档案列出的条目或表超过 %1 个,没有真实的档案有这么多,文件可能已损坏."))
         .arg(kMaxArchiveEntries);
 }
 
 QString TooLargeArchiveText()
 {
-    return GetLangText(423, QString::fromUtf8("文件大于 2 GB,超出了 DRS 档案 32 位偏移所能描述的范围,不能作为档案打开."));
+    return GetLangText(365, QString::fromUtf8("文件大于 2 GB,超出了 DRS 档案 32 位偏移所能描述的范围,不能作为档案打开."));
 }
 
 // A field matches when its bytes up to the first zero byte (or all of them)

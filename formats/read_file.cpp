@@ -28,7 +28,7 @@ bool IsRegularFile(const QString& fileName)
 QString NotRegularFileText(const QString& fileName)
 {
     return FileOpenErrorText(ShownName(fileName),
-                             GetLangText(420, QString::fromUtf8("它不是普通文件(而是文件夹、管道或设备),不能读取.")));
+                             GetLangText(328, QString::fromUtf8("它不是普通文件(而是文件夹、管道或设备),不能读取.")));
 }
 
 void OpenFileToRead(QFile& file)

@@ -49,7 +49,7 @@ QString Megabytes(qint64 bytes) { return QString::number((bytes + 1048575) / 104
 
 [[noreturn]] void RaiseNoRoom(const QString& fileName, qint64 need, qint64 room)
 {
-    RaiseError(GetLangText(425, QString::fromUtf8("磁盘空间不足,无法保存: 新文件需要 %1 MB,磁盘上只有 %2 MB 可用. 文件没有被改变: "))
+    RaiseError(GetLangText(307, QString::fromUtf8("磁盘空间不足,无法保存: 新文件需要 %1 MB,磁盘上只有 %2 MB 可用. 文件没有被改变: "))
                    .arg(Megabytes(need), Megabytes(room)) +
                QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
 }

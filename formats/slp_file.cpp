@@ -56,7 +56,7 @@ QString FormatErrorText()
 // a file can describe, and a sprite holding it could never be saved again.
 [[noreturn]] void RaiseTooLarge()
 {
-    RaiseDamaged(GetLangText(422, QString::fromUtf8("文件大于 4 GB,超出了 SLP 文件 32 位偏移所能描述的范围.")));
+    RaiseDamaged(GetLangText(364, QString::fromUtf8("文件大于 4 GB,超出了 SLP 文件 32 位偏移所能描述的范围.")));
 }
 
 TFileVersion DetectFlavour(const char* comment)

@@ -73,7 +73,7 @@ QImage MergeTerrain(TSlpFile& slp, const TFreeMemoryProbe& freeMemory)
     const uint64_t picture = ((uint64_t(w) + 3) & ~uint64_t(3)) * uint64_t(h);
     const uint64_t need = 2 * picture + 2 * uint64_t(first.Width) * uint64_t(first.Height);
     if (const uint64_t avail = FreeMemoryTooSmallFor(need, freeMemory))
-        RaiseError(GetLangText(370, QString::fromUtf8("合并后的位图有 %1 x %2 像素, 需要 %3 MB 内存, "
+        RaiseError(GetLangText(357, QString::fromUtf8("合并后的位图有 %1 x %2 像素, 需要 %3 MB 内存, "
                                                       "超过可用内存 (%4 MB) 的一半."))
                        .arg(w)
                        .arg(h)

@@ -219,7 +219,7 @@ qsizetype CountTextLines(const QByteArray& bytes)
 void CheckTextLineCount(const QByteArray& bytes, const QString& fileName)
 {
     if (CountTextLines(bytes) > kMaxTextLines)
-        RaiseError(FileOpenErrorText(fileName, GetLangText(421, QString::fromUtf8("文件超过 %1 行,不是本程序能读的文本文件."))
+        RaiseError(FileOpenErrorText(fileName, GetLangText(363, QString::fromUtf8("文件超过 %1 行,不是本程序能读的文本文件."))
                                                    .arg(kMaxTextLines)));
 }
 

@@ -208,7 +208,7 @@ public:
             if (failed.isEmpty())
                 throw;
             RaiseError(e.Message() + QLatin1Char('\n') +
-                       GetLangText(393, QString::fromUtf8("以下文件未能恢复原状:")) + QLatin1Char('\n') +
+                       GetLangText(362, QString::fromUtf8("以下文件未能恢复原状:")) + QLatin1Char('\n') +
                        failed.join(QLatin1Char('\n')));
         }
     }
@@ -313,7 +313,7 @@ bool Associate(TAssociatedType type, const QString& exePath, QString* error)
             written.Keep(listFile);
             SaveFileBytes(listFile, list);
         });
-        UpdateDatabasesAfter(GetLangText(391, QString::fromUtf8("文件关联已写入, 但未能更新文件类型数据库, "
+        UpdateDatabasesAfter(GetLangText(360, QString::fromUtf8("文件关联已写入, 但未能更新文件类型数据库, "
                                                                  "关联要到数据库下次更新时才生效")),
                              info);
     });
@@ -342,7 +342,7 @@ bool Unassociate(TAssociatedType type, QString* error)
             changed.Keep(PackageFile(info));
             RemoveFile(PackageFile(info));
         });
-        UpdateDatabasesAfter(GetLangText(392, QString::fromUtf8("文件关联已删除, 但未能更新文件类型数据库")), info);
+        UpdateDatabasesAfter(GetLangText(361, QString::fromUtf8("文件关联已删除, 但未能更新文件类型数据库")), info);
     });
 }
 

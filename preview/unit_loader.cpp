@@ -94,7 +94,7 @@ void NamingUnitFile(const QString& FileName, const std::function<void()>& body)
             throw;
         RaiseError(named(e.Message()));
     } catch (const std::bad_alloc&) {
-        RaiseError(named(GetLangText(390, QString::fromUtf8("内存不足."))));
+        RaiseError(named(GetLangText(359, QString::fromUtf8("内存不足."))));
     }
 }
 
