@@ -1,24 +1,35 @@
 #include "formats/bmp_convert.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QSet>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "formats/bmp_file.h"
 #include "formats/errors.h"
 
 namespace {
 
-constexpr size_t kColorCount = size_t(1) << 24;
-// The nearest-colour search's cells: kCellSide colours along each channel.
-constexpr int kCellShift = 3;
-constexpr int kCellSide = 1 << kCellShift;
-constexpr int kCellsPerAxis = 256 >> kCellShift;
-constexpr int kCellCount = kCellsPerAxis * kCellsPerAxis * kCellsPerAxis;
+// The nearest-colour search's cells: 8 colours along each channel, 32 cells
+// along each; and its blocks of 4 x 4 x 4 cells.
+constexpr int kCellSide = 8;
+constexpr int kCellColors = kCellSide * kCellSide * kCellSide;
+constexpr int kCellCount = 32 * 32 * 32;
+constexpr int kBlockSide = 32;
+constexpr int kBlockCount = 8 * 8 * 8;
 
 [[noreturn]] void NotValid(const QString& why)
 {
@@ -65,8 +76,8 @@ QImage AsRgb32(const QImage& src)
     return out;
 }
 
-template <class FindIndex>
-QImage Convert(const QImage& src, const TAok_Palette& pal, FindIndex&& find)
+template <class FindIndex, class FindRow>
+QImage Convert(const QImage& src, const TAok_Palette& pal, FindIndex&& find, FindRow&& findRow)
 {
     if (src.isNull())
         RaiseError(QStringLiteral("invalid bitmap file"));
@@ -88,12 +99,8 @@ QImage Convert(const QImage& src, const TAok_Palette& pal, FindIndex&& find)
         return out;
     }
     const QImage rgb = AsRgb32(src);
-    for (int y = 0; y < h; ++y) {
-        const auto* s = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        uchar* d = out.scanLine(y);
-        for (int x = 0; x < w; ++x)
-            d[x] = find(s[x]);
-    }
+    for (int y = 0; y < h; ++y)
+        findRow(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), out.scanLine(y), w);
     return out;
 }
 
@@ -141,6 +148,44 @@ QImage LoadBmpAnyDepth(const QString& fileName)
     return rgb;
 }
 
+QImage LoadBmpOnPalette(const QString& fileName, TNearestColorSearch& search)
+{
+    QFile file(fileName);
+    // The file is opened once for its headers and its rows; where it
+    // cannot be, the header reader names the reason.
+    const TBmpInfo info = file.open(QIODevice::ReadOnly)
+                              ? ReadBmpInfo(file.read(kBmpHeadersMaxSize), file.size())
+                              : ReadBmpInfoFromFile(fileName);
+    // Uncompressed 24-bit rows are matched as they are read; every other
+    // kind of file goes through the picture Qt's reader makes of it.
+    if (info.BitCount != 24 || info.Compression != kBmpRgb || info.PixelOffset < 14 + info.HeaderSize)
+        return ConvertToPalette(LoadBmpAnyDepth(fileName), search);
+    const int w = info.Width;
+    const int h = info.Height;
+    const qint64 rowBytes = qint64(w) * 3;
+    const qint64 stride = (rowBytes + 3) & ~qint64(3);
+    if (file.size() - qint64(info.PixelOffset) < stride * (h - 1) + rowBytes)
+        NotValid(QStringLiteral("the pixel data ends before the last row"));
+    QImage out = NewIndexedPicture(w, h, search.Palette());
+    if (!file.seek(info.PixelOffset))
+        NotValid(file.errorString());
+    // A few rows at a time, about 256 KB, which stay in the cache.
+    const int rowsPerRead = int(std::clamp<qint64>((qint64(1) << 18) / stride, 1, h));
+    std::vector<uint8_t> rows(size_t(rowsPerRead) * size_t(stride));
+    for (int y = 0; y < h;) {
+        const int n = std::min(rowsPerRead, h - y);
+        // The last row needs no padding after it.
+        const qint64 want = stride * (n - 1) + rowBytes;
+        if (file.read(reinterpret_cast<char*>(rows.data()), want) != want)
+            NotValid(QStringLiteral("the pixel data ends before the last row"));
+        if (y + n < h && stride > rowBytes && !file.seek(file.pos() + stride - rowBytes))
+            NotValid(file.errorString());
+        for (int i = 0; i < n; ++i, ++y)
+            search.FindRowBgr(rows.data() + size_t(i) * size_t(stride), out.scanLine(info.TopDown ? y : h - 1 - y), w);
+    }
+    return out;
+}
+
 int NearestPaletteIndex(const TAok_Palette& pal, QRgb color)
 {
     const int r = qRed(color);
@@ -161,94 +206,293 @@ int NearestPaletteIndex(const TAok_Palette& pal, QRgb color)
     return best;
 }
 
-void TNearestColorSearch::TFree::operator()(uint16_t* p) const { std::free(p); }
+void TNearestColorSearch::TFree::operator()(uint8_t* p) const { std::free(p); }
 
 TNearestColorSearch::TNearestColorSearch(const TAok_Palette& pal)
-    : FPalette(pal), FCandidates(kCellCount), FCandidatesMade(kCellCount, false)
+    : FPalette(pal), FCellAt(kCellCount, 0), FBlockCandidates(kBlockCount), FBlockMade(kBlockCount, false)
 {
+    for (uint32_t v = 0; v < 256; ++v) {
+        FKeyParts[0][v] = (v >> 3) << 19 | (v & 7) << 6;
+        FKeyParts[1][v] = (v >> 3) << 14 | (v & 7) << 3;
+        FKeyParts[2][v] = (v >> 3) << 9 | (v & 7);
+    }
 }
 
 TNearestColorSearch::~TNearestColorSearch() = default;
 
-const std::vector<uint8_t>& TNearestColorSearch::Candidates(int cell)
+int TNearestColorSearch::Candidates(const int lo[3], const int side, const uint8_t* const from, const int n,
+                                    uint8_t* const out) const
 {
-    std::vector<uint8_t>& list = FCandidates[size_t(cell)];
-    if (FCandidatesMade[size_t(cell)])
-        return list;
-    const int lo[3] = {cell / (kCellsPerAxis * kCellsPerAxis) * kCellSide, cell / kCellsPerAxis % kCellsPerAxis * kCellSide,
-                       cell % kCellsPerAxis * kCellSide};
     // Squared distances from an entry to the nearest and to the farthest
-    // colour of the cell, channel by channel.
-    auto nearFar = [&](const _tagRGB& e, int& nearD, int& farD) {
-        const int v[3] = {e.R, e.G, e.B};
-        nearD = farD = 0;
-        for (int k = 0; k < 3; ++k) {
-            const int a = lo[k];
-            const int b = lo[k] + kCellSide - 1;
-            const int n = v[k] < a ? a - v[k] : v[k] > b ? v[k] - b : 0;
-            const int f = std::max(std::abs(v[k] - a), std::abs(v[k] - b));
-            nearD += n * n;
-            farD += f * f;
-        }
-    };
-    // Every colour of the cell has an entry within `bound`; an entry
-    // farther than that from the whole cell is never nearest, nor tied.
+    // colour of the cube, channel by channel.
+    int nearOf[256];
+    // Every colour of the cube has an entry within `bound`; an entry
+    // farther than that from the whole cube is never nearest, nor tied.
+    // The entry that gives the bound of a cube inside a larger one is a
+    // candidate of the larger one, so picking from its candidates alone
+    // gives the same bound and the same list.
     int bound = INT_MAX;
-    for (const _tagRGB& e : FPalette) {
-        int n = 0, f = 0;
-        nearFar(e, n, f);
-        bound = std::min(bound, f);
+    for (int j = 0; j < n; ++j) {
+        const _tagRGB& e = FPalette[from[j]];
+        const int v[3] = {e.R, e.G, e.B};
+        int nearD = 0, farD = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int below = lo[k] - v[k];
+            const int above = v[k] - (lo[k] + side - 1);
+            const int near = std::max({below, above, 0});
+            const int far = std::max(-below, -above);
+            nearD += near * near;
+            farD += far * far;
+        }
+        nearOf[j] = nearD;
+        bound = std::min(bound, farD);
     }
-    for (int i = 0; i < 256; ++i) {
-        int n = 0, f = 0;
-        nearFar(FPalette[size_t(i)], n, f);
-        if (n <= bound)
-            list.push_back(uint8_t(i));
-    }
-    FCandidatesMade[size_t(cell)] = true;
-    return list;
+    int count = 0;
+    for (int j = 0; j < n; ++j)
+        if (nearOf[j] <= bound)
+            out[count++] = from[j];
+    return count;
 }
 
-uint8_t TNearestColorSearch::Search(uint32_t key)
+namespace {
+
+// What filling a cell needs of each candidate: the value of |p|^2 - 2 c.p
+// at the cell's first colour, and twice the entry's channels, by which it
+// falls per step along each channel.
+struct TCellTerms
 {
-    if (!FTable) {
-        // calloc of this size maps fresh zero pages: only the pages of the
-        // colours a picture uses are ever touched.
-        FTable.reset(static_cast<uint16_t*>(std::calloc(kColorCount, sizeof(uint16_t))));
-        if (!FTable)
-            RaiseError(QStringLiteral("Not enough memory for the colour table of the nearest-colour search"));
+    int32_t Base[256], StepR[256], StepG[256], StepB[256];
+};
+
+TCellTerms CellTerms(const TAok_Palette& pal, const uint8_t* const cand, const int k, const int lo[3])
+{
+    TCellTerms t;
+    for (int i = 0; i < k; ++i) {
+        const _tagRGB& e = pal[cand[i]];
+        const int pr = e.R, pg = e.G, pb = e.B;
+        t.Base[i] = pr * pr + pg * pg + pb * pb - 2 * (lo[0] * pr + lo[1] * pg + lo[2] * pb);
+        t.StepR[i] = 2 * pr;
+        t.StepG[i] = 2 * pg;
+        t.StepB[i] = 2 * pb;
     }
-    const int r = qRed(key);
-    const int g = qGreen(key);
-    const int b = qBlue(key);
-    const int cell = ((r >> kCellShift) * kCellsPerAxis + (g >> kCellShift)) * kCellsPerAxis + (b >> kCellShift);
-    int best = 0;
-    int bestDistance = INT_MAX;
-    // In index order with a strict test: of equal distances the lowest
-    // index, as the plain search.
-    for (const uint8_t i : Candidates(cell)) {
-        const _tagRGB& e = FPalette[i];
-        const int dr = int(e.R) - r;
-        const int dg = int(e.G) - g;
-        const int db = int(e.B) - b;
-        const int d = dr * dr + dg * dg + db * db;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
+    return t;
+}
+
+#if defined(__SSE2__)
+// Eight int32 answers (0..255) as eight bytes.
+inline void StoreAnswers8(uint8_t* const out, const __m128i lo, const __m128i hi)
+{
+    const __m128i words = _mm_packs_epi32(lo, hi);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZP_AVX2_FILL 1
+// FillCell's loop eight colours to a vector, for processors that have AVX2.
+// Candidate by candidate over the cell's 64 rows of 8 colours, each row's
+// best value and answer kept in memory, so that a row costs a few
+// operations per candidate.
+__attribute__((target("avx2"))) void FillCellAvx2(const TCellTerms& t, const uint8_t* const cand, const int k,
+                                                  uint8_t* const out)
+{
+    __m256i best[kCellSide * kCellSide], at[kCellSide * kCellSide];
+    for (int i = 0; i < k; ++i) {
+        const int32_t s = t.StepB[i];
+        const __m256i along = _mm256_setr_epi32(0, -s, -2 * s, -3 * s, -4 * s, -5 * s, -6 * s, -7 * s);
+        const __m256i index = _mm256_set1_epi32(cand[i]);
+        const __m256i stepG = _mm256_set1_epi32(t.StepG[i]);
+        for (int r = 0; r < kCellSide; ++r) {
+            __m256i v = _mm256_add_epi32(_mm256_set1_epi32(t.Base[i] - r * t.StepR[i]), along);
+            __m256i* const rowBest = best + r * kCellSide;
+            __m256i* const rowAt = at + r * kCellSide;
+            for (int g = 0; g < kCellSide; ++g) {
+                if (i == 0) {
+                    rowBest[g] = v;
+                    rowAt[g] = index;
+                } else {
+                    const __m256i less = _mm256_cmpgt_epi32(rowBest[g], v);
+                    rowBest[g] = _mm256_min_epi32(rowBest[g], v);
+                    rowAt[g] = _mm256_blendv_epi8(rowAt[g], index, less);
+                }
+                v = _mm256_sub_epi32(v, stepG);
+            }
         }
     }
-    FTable[key] = uint16_t(best + 1);
-    return uint8_t(best);
+    for (int row = 0; row < kCellSide * kCellSide; ++row)
+        StoreAnswers8(out + row * 8, _mm256_castsi256_si128(at[row]), _mm256_extracti128_si256(at[row], 1));
+}
+#endif
+
+// The answers of the 512 colours of the cell from `lo`, at out[r * 64 + g *
+// 8 + b] for the colour lo + (r, g, b), from its k candidates in index
+// order. The nearest entry p of a colour c is the one of the least
+// |p|^2 - 2 c.p (the squared distance less |c|^2), which changes by a
+// constant step along each channel; of equal values the first candidate is
+// kept, the lowest index, as the plain search keeps it.
+void FillCell(const TAok_Palette& pal, const uint8_t* const cand, const int k, const int lo[3], uint8_t* const out)
+{
+    if (k == 1) {
+        std::memset(out, cand[0], kCellColors);
+        return;
+    }
+    const TCellTerms t = CellTerms(pal, cand, k, lo);
+#if defined(ZP_AVX2_FILL)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        FillCellAvx2(t, cand, k, out);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    alignas(16) __m128i alongLo[256], alongHi[256], index[256];
+    for (int i = 0; i < k; ++i) {
+        // -2 pb b for the lanes b = 0..7.
+        const int32_t s = t.StepB[i];
+        alongLo[i] = _mm_setr_epi32(0, -s, -2 * s, -3 * s);
+        alongHi[i] = _mm_setr_epi32(-4 * s, -5 * s, -6 * s, -7 * s);
+        index[i] = _mm_set1_epi32(cand[i]);
+    }
+    for (int r = 0; r < kCellSide; ++r) {
+        for (int g = 0; g < kCellSide; ++g) {
+            __m128i bestLo = _mm_set1_epi32(INT_MAX), bestHi = bestLo;
+            __m128i atLo = _mm_setzero_si128(), atHi = atLo;
+            for (int i = 0; i < k; ++i) {
+                const __m128i row = _mm_set1_epi32(t.Base[i] - r * t.StepR[i] - g * t.StepG[i]);
+                const __m128i vLo = _mm_add_epi32(row, alongLo[i]);
+                const __m128i vHi = _mm_add_epi32(row, alongHi[i]);
+                const __m128i mLo = _mm_cmplt_epi32(vLo, bestLo);
+                const __m128i mHi = _mm_cmplt_epi32(vHi, bestHi);
+                bestLo = _mm_or_si128(_mm_and_si128(mLo, vLo), _mm_andnot_si128(mLo, bestLo));
+                bestHi = _mm_or_si128(_mm_and_si128(mHi, vHi), _mm_andnot_si128(mHi, bestHi));
+                atLo = _mm_or_si128(_mm_and_si128(mLo, index[i]), _mm_andnot_si128(mLo, atLo));
+                atHi = _mm_or_si128(_mm_and_si128(mHi, index[i]), _mm_andnot_si128(mHi, atHi));
+            }
+            StoreAnswers8(out + r * 64 + g * 8, atLo, atHi);
+        }
+    }
+#else
+    for (int r = 0; r < kCellSide; ++r)
+        for (int g = 0; g < kCellSide; ++g)
+            for (int b = 0; b < kCellSide; ++b) {
+                int32_t best = INT_MAX;
+                uint8_t at = 0;
+                for (int i = 0; i < k; ++i) {
+                    const int32_t v = t.Base[i] - r * t.StepR[i] - g * t.StepG[i] - b * t.StepB[i];
+                    if (v < best) {
+                        best = v;
+                        at = cand[i];
+                    }
+                }
+                out[r * 64 + g * 8 + b] = at;
+            }
+#endif
+}
+
+} // namespace
+
+uint32_t TNearestColorSearch::MakeCell(const uint32_t cell)
+{
+    if (!FAnswers) {
+        // Room for every cell after an unused first one, so that 0 can mark
+        // a cell not made; malloc of this size maps pages only as they are
+        // written.
+        FAnswers.reset(static_cast<uint8_t*>(std::malloc(size_t(kCellCount + 1) * kCellColors)));
+        if (!FAnswers)
+            RaiseError(QStringLiteral("Not enough memory for the colour table of the nearest-colour search"));
+        FNextAt = kCellColors;
+    }
+    const int cr = int(cell >> 10), cg = int(cell >> 5 & 31), cb = int(cell & 31);
+    const int block = (cr >> 2) * 64 + (cg >> 2) * 8 + (cb >> 2);
+    std::vector<uint8_t>& blockList = FBlockCandidates[size_t(block)];
+    if (!FBlockMade[size_t(block)]) {
+        uint8_t all[256];
+        for (int i = 0; i < 256; ++i)
+            all[i] = uint8_t(i);
+        const int lo[3] = {(cr >> 2) * kBlockSide, (cg >> 2) * kBlockSide, (cb >> 2) * kBlockSide};
+        uint8_t list[256];
+        blockList.assign(list, list + Candidates(lo, kBlockSide, all, 256, list));
+        FBlockMade[size_t(block)] = true;
+    }
+    const int lo[3] = {cr * kCellSide, cg * kCellSide, cb * kCellSide};
+    uint8_t cand[256];
+    const int k = Candidates(lo, kCellSide, blockList.data(), int(blockList.size()), cand);
+    const uint32_t at = FNextAt;
+    FillCell(FPalette, cand, k, lo, FAnswers.get() + at);
+    FNextAt += kCellColors;
+    FCellAt[cell] = at;
+    return at;
+}
+
+namespace {
+
+// The row loop of the search: the tables held in locals, since every byte
+// stored could otherwise alias them and make the loop reload them.
+template <class Key, class MakeCell>
+void FindKeys(const int n, uint8_t* const dst, const uint32_t* const cellAt, const uint8_t* answers, Key&& key,
+              MakeCell&& makeCell)
+{
+    for (int x = 0; x < n; ++x) {
+        const uint32_t k = key(x);
+        uint32_t at = cellAt[k >> 9];
+        if (at == 0)
+            at = makeCell(k >> 9, answers);
+        dst[x] = answers[at + (k & 511)];
+    }
+}
+
+} // namespace
+
+void TNearestColorSearch::FindRow(const QRgb* const src, uint8_t* const dst, const int n)
+{
+    const uint32_t* const r = FKeyParts[0];
+    const uint32_t* const g = FKeyParts[1];
+    const uint32_t* const b = FKeyParts[2];
+    FindKeys(
+        n, dst, FCellAt.data(), FAnswers.get(),
+        [&](int x) {
+            const QRgb c = src[x];
+            return r[uint8_t(c >> 16)] + g[uint8_t(c >> 8)] + b[uint8_t(c)];
+        },
+        [&](uint32_t cell, const uint8_t*& answers) {
+            const uint32_t at = MakeCell(cell);
+            answers = FAnswers.get();
+            return at;
+        });
+}
+
+void TNearestColorSearch::FindRowBgr(const uint8_t* const src, uint8_t* const dst, const int n)
+{
+    const uint32_t* const r = FKeyParts[0];
+    const uint32_t* const g = FKeyParts[1];
+    const uint32_t* const b = FKeyParts[2];
+    FindKeys(
+        n, dst, FCellAt.data(), FAnswers.get(),
+        [&](int x) {
+            const uint8_t* const p = src + 3 * size_t(x);
+            return r[p[2]] + g[p[1]] + b[p[0]];
+        },
+        [&](uint32_t cell, const uint8_t*& answers) {
+            const uint32_t at = MakeCell(cell);
+            answers = FAnswers.get();
+            return at;
+        });
 }
 
 QImage ConvertToPalette(const QImage& src, TNearestColorSearch& search)
 {
-    return Convert(src, search.Palette(), [&](QRgb c) { return search.Find(c); });
+    return Convert(
+        src, search.Palette(), [&](QRgb c) { return search.Find(c); },
+        [&](const QRgb* s, uint8_t* d, int n) { search.FindRow(s, d, n); });
 }
 
 QImage ConvertToPalettePlain(const QImage& src, const TAok_Palette& pal)
 {
-    return Convert(src, pal, [&](QRgb c) { return uint8_t(NearestPaletteIndex(pal, c)); });
+    const auto find = [&](QRgb c) { return uint8_t(NearestPaletteIndex(pal, c)); };
+    return Convert(src, pal, find, [&](const QRgb* s, uint8_t* d, int n) {
+        for (int x = 0; x < n; ++x)
+            d[x] = find(s[x]);
+    });
 }
 
 QString NumberedFileName(const QString& name, const std::function<bool(const QString&)>& taken)
@@ -296,6 +540,30 @@ QString FileKey(const QString& f)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+// FileKey for many files of a few folders: a folder is resolved once, and
+// a file that is no link is its resolved folder and its name, as resolving
+// the whole path gives.
+class TFileKeys
+{
+public:
+    QString Key(const QString& f)
+    {
+        const QFileInfo info(f);
+        if (!info.exists() || info.isSymLink())
+            return FileKey(f);
+        const QString folder = info.absolutePath();
+        auto it = FFolders.find(folder);
+        if (it == FFolders.end())
+            it = FFolders.insert(folder, QFileInfo(folder).canonicalFilePath());
+        if (it->isEmpty())
+            return FileKey(f);
+        return *it == QLatin1String("/") ? *it + info.fileName() : *it + QLatin1Char('/') + info.fileName();
+    }
+
+private:
+    QHash<QString, QString> FFolders;
+};
+
 } // namespace
 
 bool SameFile(const QString& a, const QString& b) { return FileKey(a) == FileKey(b); }
@@ -313,21 +581,26 @@ TBmpConvertResult RunBmpConvert(const TBmpConvertRun& run, const TAok_Palette& p
 {
     TBmpConvertResult result;
     TNearestColorSearch search(pal);
+    TFileKeys keys;
     QSet<QString> sources;
-    for (const QString& f : run.Files)
-        sources.insert(FileKey(f));
-    QSet<QString> written;
+    QStringList sourceKeys;
     for (const QString& f : run.Files) {
+        sourceKeys << keys.Key(f);
+        sources.insert(sourceKeys.back());
+    }
+    QSet<QString> written;
+    for (qsizetype entry = 0; entry < run.Files.size(); ++entry) {
+        const QString& f = run.Files[entry];
         QString target;
         try {
-            const QImage out = ConvertToPalette(LoadBmpAnyDepth(f), search);
-            const QString own = FileKey(f);
+            const QImage out = LoadBmpOnPalette(f, search);
+            const QString& own = sourceKeys[entry];
             const QString plain = ConvertTargetName(f, run.OutputFolder);
             // A name is free to overwrite when it is no output of this run,
             // no other listed file, and its own source only when allowed;
             // the numbered names must also be free of existing files.
             auto reserved = [&](const QString& name) {
-                const QString key = FileKey(name);
+                const QString key = keys.Key(name);
                 if (written.contains(key))
                     return true;
                 if (key == own)
@@ -344,8 +617,10 @@ TBmpConvertResult RunBmpConvert(const TBmpConvertRun& run, const TAok_Palette& p
                 });
             else
                 target = plain;
-            SaveBmp8(out, target);
-            written.insert(FileKey(target));
+            // Files written many in a row: no forced write to disk per file, as
+            // the export writes its bitmaps.
+            SaveBmp8(out, target, TSaveMode::Batch);
+            written.insert(keys.Key(target));
         } catch (const std::exception&) {
             // A file that fails is counted and the run goes on.
             ++result.Failures;

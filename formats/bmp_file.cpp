@@ -199,7 +199,8 @@ TBmpInfo ReadBmpInfoFromFile(const QString& fileName)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         RaiseError(OpenErrorText(fileName, f.errorString()));
-    const QByteArray head = f.read(kFileHeaderSize + kMaxInfoHeaderSize);
+    static_assert(kBmpHeadersMaxSize == kFileHeaderSize + kMaxInfoHeaderSize);
+    const QByteArray head = f.read(kBmpHeadersMaxSize);
     return ReadBmpInfo(head, f.size());
 }
 

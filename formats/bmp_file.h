@@ -18,6 +18,10 @@
 constexpr int kMaxBmpSide = 32768;
 constexpr long long kMaxBmpPixels = 256LL * 1024 * 1024;
 
+// The most a reader needs of a file's start to read its headers: the file
+// header and the largest info header.
+constexpr qint64 kBmpHeadersMaxSize = 14 + 4096;
+
 // Compression values of the info header.
 constexpr uint32_t kBmpRgb = 0;
 constexpr uint32_t kBmpRle8 = 1;
