@@ -424,41 +424,33 @@ uint32_t TNearestColorSearch::MakeCell(const uint32_t cell)
     return at;
 }
 
-namespace {
-
-// The row loop of the search: the tables held in locals, since every byte
-// stored could otherwise alias them and make the loop reload them.
-template <class Key, class MakeCell>
-void FindKeys(const int n, uint8_t* const dst, const uint32_t* const cellAt, const uint8_t* answers, Key&& key,
-              MakeCell&& makeCell)
+// The tables are held in locals, since every byte stored could otherwise
+// alias them and make the loop reload them.
+template <class KeyOf>
+void TNearestColorSearch::FindKeys(const int n, uint8_t* const dst, KeyOf&& key)
 {
+    const uint32_t* const cellAt = FCellAt.data();
+    const uint8_t* answers = FAnswers.get();
     for (int x = 0; x < n; ++x) {
         const uint32_t k = key(x);
         uint32_t at = cellAt[k >> 9];
-        if (at == 0)
-            at = makeCell(k >> 9, answers);
+        if (at == 0) {
+            at = MakeCell(k >> 9);
+            answers = FAnswers.get();
+        }
         dst[x] = answers[at + (k & 511)];
     }
 }
-
-} // namespace
 
 void TNearestColorSearch::FindRow(const QRgb* const src, uint8_t* const dst, const int n)
 {
     const uint32_t* const r = FKeyParts[0];
     const uint32_t* const g = FKeyParts[1];
     const uint32_t* const b = FKeyParts[2];
-    FindKeys(
-        n, dst, FCellAt.data(), FAnswers.get(),
-        [&](int x) {
-            const QRgb c = src[x];
-            return r[uint8_t(c >> 16)] + g[uint8_t(c >> 8)] + b[uint8_t(c)];
-        },
-        [&](uint32_t cell, const uint8_t*& answers) {
-            const uint32_t at = MakeCell(cell);
-            answers = FAnswers.get();
-            return at;
-        });
+    FindKeys(n, dst, [&](int x) {
+        const QRgb c = src[x];
+        return r[uint8_t(c >> 16)] + g[uint8_t(c >> 8)] + b[uint8_t(c)];
+    });
 }
 
 void TNearestColorSearch::FindRowBgr(const uint8_t* const src, uint8_t* const dst, const int n)
@@ -466,17 +458,10 @@ void TNearestColorSearch::FindRowBgr(const uint8_t* const src, uint8_t* const ds
     const uint32_t* const r = FKeyParts[0];
     const uint32_t* const g = FKeyParts[1];
     const uint32_t* const b = FKeyParts[2];
-    FindKeys(
-        n, dst, FCellAt.data(), FAnswers.get(),
-        [&](int x) {
-            const uint8_t* const p = src + 3 * size_t(x);
-            return r[p[2]] + g[p[1]] + b[p[0]];
-        },
-        [&](uint32_t cell, const uint8_t*& answers) {
-            const uint32_t at = MakeCell(cell);
-            answers = FAnswers.get();
-            return at;
-        });
+    FindKeys(n, dst, [&](int x) {
+        const uint8_t* const p = src + 3 * size_t(x);
+        return r[p[2]] + g[p[1]] + b[p[0]];
+    });
 }
 
 QImage ConvertToPalette(const QImage& src, TNearestColorSearch& search)

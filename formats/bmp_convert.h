@@ -63,6 +63,9 @@ private:
             at = MakeCell(key >> 9);
         return FAnswers[at + (key & 511)];
     }
+    // The row loop of FindRow and FindRowBgr: key(x) gives pixel x's key.
+    template <class KeyOf>
+    void FindKeys(int n, uint8_t* dst, KeyOf&& key);
     // Works out the answers of the cell's colours; returns where they
     // start in FAnswers.
     uint32_t MakeCell(uint32_t cell);
