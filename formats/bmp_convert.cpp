@@ -7,6 +7,8 @@
 #include <QImageReader>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,7 @@
 
 #include "formats/bmp_file.h"
 #include "formats/errors.h"
+#include "formats/parallel_work.h"
 
 namespace {
 
@@ -562,10 +565,50 @@ int CountSourceReplacements(const QStringList& files, const QString& outputFolde
     return n;
 }
 
+namespace {
+
+// Files are read and matched a few at a time on several threads, ahead of
+// writing them out in list order; a few means at most this many pixels of
+// converted pictures held at once, as their headers give them, or one
+// picture of any size. Each thread has its own search.
+constexpr int64_t kConvertAheadPixels = int64_t(16) << 20;
+constexpr int kConvertAheadFiles = 64;
+// Pixels per thread: below this a thread costs more than it saves.
+constexpr int64_t kConvertPixelsPerThread = int64_t(64) << 10;
+
+struct TConverted
+{
+    QImage Picture;
+    bool Failed = false;
+    std::exception_ptr Other; // anything but a std::exception, raised again in order
+};
+
+// The entries from `first` that are converted together, and their pixels.
+qsizetype ConvertWindow(const QStringList& files, const qsizetype first, int64_t& pixels)
+{
+    pixels = 0;
+    qsizetype end = first;
+    while (end < files.size() && end - first < kConvertAheadFiles) {
+        int64_t p = 1;
+        try {
+            const TBmpInfo info = ReadBmpInfoFromFile(files[end]);
+            p = int64_t(info.Width) * info.Height;
+        } catch (const std::exception&) {
+            // Refused again, and counted, when it is converted.
+        }
+        if (end > first && pixels + p > kConvertAheadPixels)
+            break;
+        pixels += p;
+        ++end;
+    }
+    return end;
+}
+
+} // namespace
+
 TBmpConvertResult RunBmpConvert(const TBmpConvertRun& run, const TAok_Palette& pal)
 {
     TBmpConvertResult result;
-    TNearestColorSearch search(pal);
     TFileKeys keys;
     QSet<QString> sources;
     QStringList sourceKeys;
@@ -573,12 +616,46 @@ TBmpConvertResult RunBmpConvert(const TBmpConvertRun& run, const TAok_Palette& p
         sourceKeys << keys.Key(f);
         sources.insert(sourceKeys.back());
     }
+    // Reading a file ahead of writing the outputs before it is safe: no
+    // output is written over another listed file, and a source replaced by
+    // its own output was read before.
+    std::vector<TConverted> converted;
+    qsizetype convertedFrom = 0, convertedTo = 0;
+    const auto convertFrom = [&](const qsizetype first) {
+        int64_t pixels = 0;
+        convertedTo = ConvertWindow(run.Files, first, pixels);
+        convertedFrom = first;
+        converted.assign(size_t(convertedTo - first), {});
+        std::atomic<qsizetype> next{first};
+        RunOnThreads(ThreadsFor(pixels, kConvertPixelsPerThread), [&] {
+            std::unique_ptr<TNearestColorSearch> search;
+            for (qsizetype i = next++; i < convertedTo; i = next++) {
+                TConverted& c = converted[size_t(i - first)];
+                try {
+                    if (!search)
+                        search = std::make_unique<TNearestColorSearch>(pal);
+                    c.Picture = LoadBmpOnPalette(run.Files[i], *search);
+                } catch (const std::exception&) {
+                    c.Failed = true;
+                } catch (...) {
+                    c.Other = std::current_exception();
+                }
+            }
+        });
+    };
     QSet<QString> written;
     for (qsizetype entry = 0; entry < run.Files.size(); ++entry) {
         const QString& f = run.Files[entry];
         QString target;
+        if (entry >= convertedTo)
+            convertFrom(entry);
+        TConverted& c = converted[size_t(entry - convertedFrom)];
+        if (c.Other)
+            std::rethrow_exception(c.Other);
         try {
-            const QImage out = LoadBmpOnPalette(f, search);
+            if (c.Failed)
+                RaiseError(QStringLiteral("The bitmap could not be converted"));
+            const QImage out = std::move(c.Picture);
             const QString& own = sourceKeys[entry];
             const QString plain = ConvertTargetName(f, run.OutputFolder);
             // A name is free to overwrite when it is no output of this run,

@@ -446,3 +446,49 @@ TEST_F(BmpConvertRun, OutputsAreWrittenAsABatchThatKeepsReplacedFilesWhole)
     EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden | QDir::System),
               (QStringList{"a.bmp", "b.bmp"}));
 }
+
+TEST_F(BmpConvertRun, ManyFilesConvertedAheadOnThreadsComeOutInListOrder)
+{
+    // More files than are converted ahead at once, some unreadable, some of
+    // one name: every output is the plain search's, under the name a run
+    // one file at a time gives.
+    QStringList files;
+    std::vector<QImage> pictures;
+    for (int i = 0; i < 150; ++i) {
+        const QString name = QStringLiteral("in%1/p%2.bmp").arg(i % 3).arg(i / 3);
+        if (i % 17 == 5) {
+            QFile f(In(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("BM broken");
+            files << f.fileName();
+            pictures.emplace_back();
+            continue;
+        }
+        pictures.push_back(PhotoLike(20 + i % 7, 9, unsigned(i)));
+        Write24(In(name), pictures.back());
+        files << dir.filePath(name);
+    }
+    QDir().mkpath(dir.filePath("out"));
+    TBmpConvertRun run;
+    run.Files = files;
+    run.OutputFolder = dir.filePath("out");
+    const TBmpConvertResult r = RunBmpConvert(run, DefaultPalette);
+    ASSERT_EQ(r.Targets.size(), files.size());
+    int failures = 0;
+    for (int i = 0; i < files.size(); ++i) {
+        if (pictures[size_t(i)].isNull()) {
+            EXPECT_TRUE(r.Targets[i].isEmpty()) << i;
+            ++failures;
+            continue;
+        }
+        // Names repeat across the three folders: the later ones numbered.
+        const QString base = QStringLiteral("p%1").arg(i / 3);
+        int before = 0;
+        for (int j = i - i % 3; j < i; ++j)
+            before += pictures[size_t(j)].isNull() ? 0 : 1;
+        const QString want = dir.filePath("out/" + base + (before ? QStringLiteral("(%1)").arg(before) : QString()) + ".bmp");
+        EXPECT_EQ(r.Targets[i], want) << i;
+        EXPECT_EQ(Pixels(LoadBmp8(r.Targets[i])), Pixels(ConvertToPalettePlain(pictures[size_t(i)], DefaultPalette))) << i;
+    }
+    EXPECT_EQ(r.Failures, failures);
+}
