@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "formats/errors.h"
@@ -150,7 +151,7 @@ void DrawSharedRows(const TRowContext& c, const TCharArray& cmds, const TfRowEdg
 constexpr int64_t kVector = 16; // values one fast store writes (two SSE stores)
 // Blocks up to this size are decoded from a copy with kBlockPadding bytes of
 // room after it.
-constexpr int64_t kPaddedBlock = 4096;
+constexpr int64_t kPaddedBlock = 16384;
 constexpr int64_t kBlockPadding = 64;
 // Frames of fewer pixels are decoded in one lane.
 constexpr int64_t kOneLanePixels = 4096;
@@ -305,19 +306,24 @@ ZP_ALWAYS_INLINE void Set16(int16_t* d, __m128i v)
 // and rows that start left of the frame to the careful step). Copies read
 // their payload, other runs a vector of zeros; the value added makes the
 // rest, so no branch depends on the kind of command.
+//
+// kPadded: the block is a padded copy, whose room after the block holds
+// every read of a command of a sound row (its header, a vector after it,
+// and a long copy's payload plus a vector), so that no read needs a check.
+template <bool kPadded>
 ZP_ALWAYS_INLINE bool FastStep(const TCmd* const table, const uint8_t* const end, const uint8_t* const fastEnd,
                                const int32_t* const adds, THot& h)
 {
 #if defined(__SSE2__)
     const uint8_t* const p = h.P;
-    if (p >= fastEnd)
+    if (!kPadded && p >= fastEnd)
         return false;
     const TCmd& e = table[p[0]];
     const unsigned b1 = p[1];
     const int64_t n = e.N0 + (b1 & e.NMask);
     const int64_t bytes = e.Len0 + (b1 & e.LenMask);
     const int64_t x = h.X;
-    if ((x + n > h.RowMax) | (end - p < bytes + kVector))
+    if (kPadded ? x + n > h.RowMax : (x + n > h.RowMax) | (end - p < bytes + kVector))
         return false;
     // Every command reads the vector after its header, masked to zeros when
     // the command is no copy: a select by a branch would be mispredicted on
@@ -449,26 +455,33 @@ void DecodeRows(const TCharArray& cmds, const TfRowEdge* const edges, const uint
     TLane a{nullptr, 0, nullptr, kNoFastStep, -1, half,
             out + int64_t(half) * width + (half == height ? TListColorArray::kSpare : 0)};
     TLane b{nullptr, 0, nullptr, kNoFastStep, -1, height, out + int64_t(height) * width + TListColorArray::kSpare};
-    const auto advance = [&](THot& h, TLane& l) ZP_ALWAYS_INLINE_LAMBDA {
-        if (FastStep(table, end, fastEnd, adds, h) || FastRowEnd(d, h, l))
-            return true;
-        l.P = h.P, l.X = h.X, l.Row = h.Row, l.RowMax = h.RowMax;
-        const bool live = SlowStep(d, l);
-        h = {l.P, l.X, l.Row, l.RowMax};
-        return live;
+    const auto run = [&](auto padded) ZP_ALWAYS_INLINE_LAMBDA {
+        constexpr bool kPadded = decltype(padded)::value;
+        const auto advance = [&](THot& h, TLane& l) ZP_ALWAYS_INLINE_LAMBDA {
+            if (FastStep<kPadded>(table, end, fastEnd, adds, h) || FastRowEnd(d, h, l))
+                return true;
+            l.P = h.P, l.X = h.X, l.Row = h.Row, l.RowMax = h.RowMax;
+            const bool live = SlowStep(d, l);
+            h = {l.P, l.X, l.Row, l.RowMax};
+            return live;
+        };
+        bool liveA = StartRow(d, a, 0);
+        bool liveB = StartRow(d, b, half);
+        THot ha{a.P, a.X, a.Row, a.RowMax};
+        THot hb{b.P, b.X, b.Row, b.RowMax};
+        while (liveA && liveB) {
+            liveA = advance(ha, a);
+            liveB = advance(hb, b);
+        }
+        while (liveA)
+            liveA = advance(ha, a);
+        while (liveB)
+            liveB = advance(hb, b);
     };
-    bool liveA = StartRow(d, a, 0);
-    bool liveB = StartRow(d, b, half);
-    THot ha{a.P, a.X, a.Row, a.RowMax};
-    THot hb{b.P, b.X, b.Row, b.RowMax};
-    while (liveA && liveB) {
-        liveA = advance(ha, a);
-        liveB = advance(hb, b);
-    }
-    while (liveA)
-        liveA = advance(ha, a);
-    while (liveB)
-        liveB = advance(hb, b);
+    if (data == padded)
+        run(std::true_type{});
+    else
+        run(std::false_type{});
 }
 
 } // namespace slp_rows
