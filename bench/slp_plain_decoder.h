@@ -3,7 +3,8 @@
 // write. The whole file is read once; one output buffer of the largest
 // frame's size is allocated once and reused for every frame; each row is
 // filled with -1, then its commands are read in a loop with a branch per
-// command kind, a byte at a time, writing 16-bit values. It checks nothing
+// command kind, a byte at a time, writing 16-bit values (the loops written
+// so that the compiler may vectorise them, as it does for the fill). It checks nothing
 // beyond what the loop needs (the end-of-row command and rows marked
 // empty): the benchmarks feed it files whose frames the product loaded and
 // checked, and whose rows stay inside their frames. It decodes what
@@ -86,8 +87,10 @@ inline const int16_t* PlainDecode(TPlainSprite& s, int frame, int player, int ri
             case 4:
             case 8:
             case 12: // copy
-                for (n = b >> 2; n > 0; --n)
-                    *d++ = int16_t(*p++);
+                n = b >> 2;
+                for (unsigned i = 0; i < n; ++i)
+                    d[i] = int16_t(p[i]);
+                d += n, p += n;
                 continue;
             case 1:
             case 5:
@@ -96,33 +99,31 @@ inline const int16_t* PlainDecode(TPlainSprite& s, int frame, int player, int ri
                 d += b >> 2;
                 continue;
             case 2: // long copy
-                for (n = (b & 0xF0) << 4 | *p++; n > 0; --n)
-                    *d++ = int16_t(*p++);
+                n = (b & 0xF0) << 4 | *p++;
+                for (unsigned i = 0; i < n; ++i)
+                    d[i] = int16_t(p[i]);
+                d += n, p += n;
                 continue;
             case 3: // long skip
                 d += (b & 0xF0) << 4 | *p++;
                 continue;
             case 6: // player copy
-                for (n = b >> 4 ? b >> 4 : *p++; n > 0; --n)
-                    *d++ = int16_t(base + *p++);
-                continue;
-            case 7: { // fill
                 n = b >> 4 ? b >> 4 : *p++;
-                const int16_t v = int16_t(*p++);
-                for (; n > 0; --n)
-                    *d++ = v;
+                for (unsigned i = 0; i < n; ++i)
+                    d[i] = int16_t(base + p[i]);
+                d += n, p += n;
                 continue;
-            }
-            case 10: { // player fill
+            case 7: // fill
                 n = b >> 4 ? b >> 4 : *p++;
-                const int16_t v = int16_t(base + *p++);
-                for (; n > 0; --n)
-                    *d++ = v;
+                d = std::fill_n(d, n, int16_t(*p++));
                 continue;
-            }
+            case 10: // player fill
+                n = b >> 4 ? b >> 4 : *p++;
+                d = std::fill_n(d, n, int16_t(base + *p++));
+                continue;
             case 11: // shadow
-                for (n = b >> 4 ? b >> 4 : *p++; n > 0; --n)
-                    *d++ = int16_t(kShadowIndex);
+                n = b >> 4 ? b >> 4 : *p++;
+                d = std::fill_n(d, n, int16_t(kShadowIndex));
                 continue;
             case 14: // extended
                 if (b == 0x0E || b == 0x1E) {
@@ -130,8 +131,8 @@ inline const int16_t* PlainDecode(TPlainSprite& s, int frame, int player, int ri
                 } else if (b == 0x4E || b == 0x6E) {
                     *d++ = int16_t(rim);
                 } else if (b == 0x5E || b == 0x7E) {
-                    for (n = *p++; n > 0; --n)
-                        *d++ = int16_t(rim);
+                    n = *p++;
+                    d = std::fill_n(d, n, int16_t(rim));
                 }
                 continue;
             default: // end of row
