@@ -1,5 +1,6 @@
 #include "formats/bmp_convert.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,11 +117,28 @@ QImage LoadBmpAnyDepth(const QString& fileName)
         return LoadBmp8(fileName);
     // An uncompressed picture holds all of its rows: a short file that
     // claims a large picture is refused before its picture is allocated.
+    // Qt's reader reads whole padded rows, so a file that ends inside the
+    // last row's padding would leave that row unset: such a file is read
+    // from memory with the padding added.
+    QByteArray paddedBytes;
+    QBuffer padded(&paddedBytes);
     if (info.Compression == kBmpRgb || info.Compression == kBmpBitfields) {
         const qint64 rowBits = qint64(info.Width) * std::max(info.BitCount, 1);
-        const qint64 needed = (rowBits + 31) / 32 * 4 * (info.Height - 1) + (rowBits + 7) / 8;
-        if (QFileInfo(fileName).size() - qint64(info.PixelOffset) < needed)
+        const qint64 stride = (rowBits + 31) / 32 * 4;
+        const qint64 needed = stride * (info.Height - 1) + (rowBits + 7) / 8;
+        const qint64 have = QFileInfo(fileName).size() - qint64(info.PixelOffset);
+        if (have < needed)
             NotValid(QStringLiteral("the pixel data ends before the last row"));
+        if (have < stride * info.Height) {
+            QFile f(fileName);
+            if (!f.open(QIODevice::ReadOnly))
+                NotValid(f.errorString());
+            paddedBytes = f.readAll();
+            if (paddedBytes.size() != qint64(info.PixelOffset) + have)
+                NotValid(QStringLiteral("the file changed while it was read"));
+            paddedBytes.append(QByteArray(stride * info.Height - have, '\0'));
+            padded.open(QIODevice::ReadOnly);
+        }
     }
     // Other depths go to Qt's bitmap reader, and only to that one: a file
     // of another format named .bmp is no bitmap. The header check above
@@ -128,7 +146,12 @@ QImage LoadBmpAnyDepth(const QString& fileName)
     QImage img;
     {
         const TAllocationLimit limit(int(kMaxBmpPixels * 4 / (1024 * 1024)) + 1);
-        QImageReader reader(fileName, "bmp");
+        QImageReader reader;
+        if (padded.isOpen())
+            reader.setDevice(&padded);
+        else
+            reader.setFileName(fileName);
+        reader.setFormat("bmp");
         reader.setAutoDetectImageFormat(false);
         img = reader.read();
         if (img.isNull())
@@ -159,9 +182,13 @@ QImage LoadBmpOnPalette(const QString& fileName, TNearestColorSearch& search)
     const TBmpInfo info = file.open(QIODevice::ReadOnly)
                               ? ReadBmpInfo(file.read(kBmpHeadersMaxSize), file.size())
                               : ReadBmpInfoFromFile(fileName);
-    // Uncompressed 24-bit rows are matched as they are read; every other
-    // kind of file goes through the picture Qt's reader makes of it.
-    if (info.BitCount != 24 || info.Compression != kBmpRgb || info.PixelOffset < 14 + info.HeaderSize)
+    // Uncompressed 24-bit rows of the usual headers are matched as they are
+    // read; every other kind of file goes through the picture Qt's reader
+    // makes of it (or its refusal).
+    const bool usualHeader =
+        info.HeaderSize == 12 || info.HeaderSize == 40 || info.HeaderSize == 108 || info.HeaderSize == 124;
+    if (info.BitCount != 24 || info.Compression != kBmpRgb || info.Planes != 1 || !usualHeader ||
+        info.PixelOffset < 14 + info.HeaderSize)
         return ConvertToPalette(LoadBmpAnyDepth(fileName), search);
     const int w = info.Width;
     const int h = info.Height;

@@ -141,6 +141,7 @@ TBmpInfo ReadBmpInfo(const QByteArray& data, qint64 fileSize)
     if (hs == kCoreHeaderSize) {
         width = GetLE16(h + 4);
         height = GetLE16(h + 6);
+        info.Planes = GetLE16(h + 8);
         info.BitCount = GetLE16(h + 10);
         entrySize = 3;
     } else {
@@ -148,6 +149,7 @@ TBmpInfo ReadBmpInfo(const QByteArray& data, qint64 fileSize)
         auto field32 = [&](uint32_t offset) { return offset + 4 <= hs ? GetLE32(h + offset) : 0u; };
         width = GetLE32s(h + 4);
         height = GetLE32s(h + 8);
+        info.Planes = GetLE16(h + 12);
         info.BitCount = GetLE16(h + 14);
         info.Compression = field32(16);
         info.DotsPerMeterX = int32_t(field32(24));

@@ -34,6 +34,7 @@ struct TBmpInfo
     int Width = 0;
     int Height = 0; // rows, always positive; TopDown tells their order
     bool TopDown = false;
+    int Planes = 0;
     int BitCount = 0;
     uint32_t Compression = kBmpRgb;
     uint32_t HeaderSize = 0;    // size of the info header

@@ -235,6 +235,25 @@ TEST(BmpConvert, RowsOfA24BitFileReadStraightOntoThePaletteMatchQtsReading)
     }
 }
 
+TEST(BmpConvert, AFileEndingInsideItsLastRowsPaddingReadsThatRowWhole)
+{
+    // Rows of 3 pixels take 9 bytes and 3 of padding; a file whose last row
+    // lacks its padding still holds every pixel.
+    QTemporaryDir dir;
+    const QImage img = PhotoLike(3, 4, 2);
+    const QByteArray full = Bmp24Bytes(img, 40, 0, false);
+    for (const int missing : {1, 3}) {
+        const QString file = dir.filePath(QStringLiteral("short%1.bmp").arg(missing));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(full.chopped(missing));
+        f.close();
+        EXPECT_EQ(Pixels(LoadBmpAnyDepth(file).convertToFormat(QImage::Format_RGB32)), Pixels(img)) << missing;
+        TNearestColorSearch search(DefaultPalette);
+        EXPECT_EQ(Pixels(LoadBmpOnPalette(file, search)), Pixels(ConvertToPalettePlain(img, DefaultPalette)));
+    }
+}
+
 TEST(BmpConvert, RefusesFilesThatAreNoBitmaps)
 {
     QTemporaryDir dir;
