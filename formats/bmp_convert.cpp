@@ -648,14 +648,21 @@ TBmpConvertResult RunBmpConvert(const TBmpConvertRun& run, const TAok_Palette& p
     // its own output was read before.
     std::vector<TConverted> converted;
     qsizetype convertedFrom = 0, convertedTo = 0;
+    // With one processor the files are read one at a time, without
+    // reading their headers ahead.
+    const bool ahead = ThreadsFor(INT64_MAX, 1) > 1;
+    // A search per thread, kept from window to window: each thread's
+    // cells are made once.
+    std::vector<std::unique_ptr<TNearestColorSearch>> searches(static_cast<size_t>(kMostWorkThreads));
     const auto convertFrom = [&](const qsizetype first) {
         int64_t pixels = 0;
-        convertedTo = ConvertWindow(run.Files, first, pixels);
+        convertedTo = ahead ? ConvertWindow(run.Files, first, pixels) : first + 1;
         convertedFrom = first;
         converted.assign(size_t(convertedTo - first), {});
         std::atomic<qsizetype> next{first};
-        RunOnThreads(ThreadsFor(pixels, kConvertPixelsPerThread), [&] {
-            std::unique_ptr<TNearestColorSearch> search;
+        std::atomic<int> nextSlot{0};
+        RunOnThreads(ahead ? ThreadsFor(pixels, kConvertPixelsPerThread) : 1, [&] {
+            std::unique_ptr<TNearestColorSearch>& search = searches[static_cast<size_t>(nextSlot++)];
             for (qsizetype i = next++; i < convertedTo; i = next++) {
                 TConverted& c = converted[size_t(i - first)];
                 try {
