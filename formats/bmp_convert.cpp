@@ -179,7 +179,8 @@ QImage LoadBmpOnPalette(const QString& fileName, TNearestColorSearch& search)
     QFile file(fileName);
     // The file is opened once for its headers and its rows; where it
     // cannot be, the header reader names the reason.
-    const TBmpInfo info = file.open(QIODevice::ReadOnly)
+    // Unbuffered: the rows go straight from the file into their buffer.
+    const TBmpInfo info = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
                               ? ReadBmpInfo(file.read(kBmpHeadersMaxSize), file.size())
                               : ReadBmpInfoFromFile(fileName);
     // Uncompressed 24-bit rows of the usual headers are matched as they are
@@ -201,17 +202,17 @@ QImage LoadBmpOnPalette(const QString& fileName, TNearestColorSearch& search)
         NotValid(file.errorString());
     // A few rows at a time, about 256 KB, which stay in the cache.
     const int rowsPerRead = int(std::clamp<qint64>((qint64(1) << 18) / stride, 1, h));
-    std::vector<uint8_t> rows(size_t(rowsPerRead) * size_t(stride));
+    const auto rows = std::make_unique_for_overwrite<uint8_t[]>(size_t(rowsPerRead) * size_t(stride));
     for (int y = 0; y < h;) {
         const int n = std::min(rowsPerRead, h - y);
         // The last row needs no padding after it.
         const qint64 want = stride * (n - 1) + rowBytes;
-        if (file.read(reinterpret_cast<char*>(rows.data()), want) != want)
+        if (file.read(reinterpret_cast<char*>(rows.get()), want) != want)
             NotValid(QStringLiteral("the pixel data ends before the last row"));
         if (y + n < h && stride > rowBytes && !file.seek(file.pos() + stride - rowBytes))
             NotValid(file.errorString());
         for (int i = 0; i < n; ++i, ++y)
-            search.FindRowBgr(rows.data() + size_t(i) * size_t(stride), out.scanLine(info.TopDown ? y : h - 1 - y), w);
+            search.FindRowBgr(rows.get() + size_t(i) * size_t(stride), out.scanLine(info.TopDown ? y : h - 1 - y), w);
     }
     return out;
 }
@@ -250,37 +251,76 @@ TNearestColorSearch::TNearestColorSearch(const TAok_Palette& pal)
 
 TNearestColorSearch::~TNearestColorSearch() = default;
 
-int TNearestColorSearch::Candidates(const int lo[3], const int side, const uint8_t* const from, const int n,
-                                    uint8_t* const out) const
+void TNearestColorSearch::TEntries::Assign(const TAok_Palette& pal, const uint8_t* const index, const int n)
+{
+    Index.assign(index, index + n);
+    const size_t padded = (size_t(n) + 7) & ~size_t(7);
+    R.assign(padded, 0), G.assign(padded, 0), B.assign(padded, 0);
+    for (int j = 0; j < n; ++j) {
+        const _tagRGB& e = pal[index[j]];
+        R[size_t(j)] = e.R, G[size_t(j)] = e.G, B[size_t(j)] = e.B;
+    }
+}
+
+int TNearestColorSearch::Candidates(const int lo[3], const int side, const TEntries& from, uint8_t* const out)
 {
     // Squared distances from an entry to the nearest and to the farthest
-    // colour of the cube, channel by channel.
-    int nearOf[256];
-    // Every colour of the cube has an entry within `bound`; an entry
-    // farther than that from the whole cube is never nearest, nor tied.
-    // The entry that gives the bound of a cube inside a larger one is a
-    // candidate of the larger one, so picking from its candidates alone
-    // gives the same bound and the same list.
-    int bound = INT_MAX;
+    // colour of the cube, channel by channel. Every colour of the cube has
+    // an entry within `bound`; an entry farther than that from the whole
+    // cube is never nearest, nor tied. The entry that gives the bound of a
+    // cube inside a larger one is a candidate of the larger one, so picking
+    // from its candidates alone gives the same bound and the same list.
+    const int n = int(from.Index.size());
+    alignas(16) int32_t nearOf[256], farOf[256];
+    const int16_t* const channel[3] = {from.R.data(), from.G.data(), from.B.data()};
+#if defined(__SSE2__)
+    // Eight entries at a time in 16-bit lanes: every distance along a
+    // channel is at most 255, so its square fits 16 bits unsigned.
+    const __m128i zero = _mm_setzero_si128();
+    for (int j = 0; j < n; j += 8) {
+        __m128i nearLo = zero, nearHi = zero, farLo = zero, farHi = zero;
+        for (int k = 0; k < 3; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(channel[k] + j));
+            const __m128i a = _mm_set1_epi16(int16_t(lo[k]));
+            const __m128i b = _mm_set1_epi16(int16_t(lo[k] + side - 1));
+            const __m128i below = _mm_sub_epi16(a, v), above = _mm_sub_epi16(v, b);
+            const __m128i near = _mm_max_epi16(_mm_max_epi16(below, above), zero);
+            const __m128i far = _mm_max_epi16(_mm_sub_epi16(v, a), _mm_sub_epi16(b, v));
+            const __m128i near2 = _mm_mullo_epi16(near, near), far2 = _mm_mullo_epi16(far, far);
+            nearLo = _mm_add_epi32(nearLo, _mm_unpacklo_epi16(near2, zero));
+            nearHi = _mm_add_epi32(nearHi, _mm_unpackhi_epi16(near2, zero));
+            farLo = _mm_add_epi32(farLo, _mm_unpacklo_epi16(far2, zero));
+            farHi = _mm_add_epi32(farHi, _mm_unpackhi_epi16(far2, zero));
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(nearOf + j), nearLo);
+        _mm_store_si128(reinterpret_cast<__m128i*>(nearOf + j + 4), nearHi);
+        _mm_store_si128(reinterpret_cast<__m128i*>(farOf + j), farLo);
+        _mm_store_si128(reinterpret_cast<__m128i*>(farOf + j + 4), farHi);
+    }
+#else
     for (int j = 0; j < n; ++j) {
-        const _tagRGB& e = FPalette[from[j]];
-        const int v[3] = {e.R, e.G, e.B};
         int nearD = 0, farD = 0;
         for (int k = 0; k < 3; ++k) {
-            const int below = lo[k] - v[k];
-            const int above = v[k] - (lo[k] + side - 1);
+            const int v = channel[k][j];
+            const int below = lo[k] - v;
+            const int above = v - (lo[k] + side - 1);
             const int near = std::max({below, above, 0});
             const int far = std::max(-below, -above);
             nearD += near * near;
             farD += far * far;
         }
         nearOf[j] = nearD;
-        bound = std::min(bound, farD);
+        farOf[j] = farD;
     }
-    int count = 0;
+#endif
+    int32_t bound = INT32_MAX;
     for (int j = 0; j < n; ++j)
-        if (nearOf[j] <= bound)
-            out[count++] = from[j];
+        bound = std::min(bound, farOf[j]);
+    int count = 0;
+    for (int j = 0; j < n; ++j) {
+        out[count] = from.Index[size_t(j)];
+        count += nearOf[j] <= bound ? 1 : 0;
+    }
     return count;
 }
 
@@ -434,19 +474,22 @@ uint32_t TNearestColorSearch::MakeCell(const uint32_t cell)
     }
     const int cr = int(cell >> 10), cg = int(cell >> 5 & 31), cb = int(cell & 31);
     const int block = (cr >> 2) * 64 + (cg >> 2) * 8 + (cb >> 2);
-    std::vector<uint8_t>& blockList = FBlockCandidates[size_t(block)];
+    TEntries& blockList = FBlockCandidates[size_t(block)];
     if (!FBlockMade[size_t(block)]) {
-        uint8_t all[256];
-        for (int i = 0; i < 256; ++i)
-            all[i] = uint8_t(i);
+        if (FAllEntries.Index.empty()) {
+            uint8_t all[256];
+            for (int i = 0; i < 256; ++i)
+                all[i] = uint8_t(i);
+            FAllEntries.Assign(FPalette, all, 256);
+        }
         const int lo[3] = {(cr >> 2) * kBlockSide, (cg >> 2) * kBlockSide, (cb >> 2) * kBlockSide};
         uint8_t list[256];
-        blockList.assign(list, list + Candidates(lo, kBlockSide, all, 256, list));
+        blockList.Assign(FPalette, list, Candidates(lo, kBlockSide, FAllEntries, list));
         FBlockMade[size_t(block)] = true;
     }
     const int lo[3] = {cr * kCellSide, cg * kCellSide, cb * kCellSide};
     uint8_t cand[256];
-    const int k = Candidates(lo, kCellSide, blockList.data(), int(blockList.size()), cand);
+    const int k = Candidates(lo, kCellSide, blockList, cand);
     const uint32_t at = FNextAt;
     FillCell(FPalette, cand, k, lo, FAnswers.get() + at);
     FNextAt += kCellColors;

@@ -69,10 +69,18 @@ private:
     // Works out the answers of the cell's colours; returns where they
     // start in FAnswers.
     uint32_t MakeCell(uint32_t cell);
+    // Palette entries by index and by channel, each channel padded to a
+    // whole number of vectors.
+    struct TEntries
+    {
+        std::vector<uint8_t> Index;
+        std::vector<int16_t> R, G, B;
+        void Assign(const TAok_Palette& pal, const uint8_t* index, int n);
+    };
     // The entries, in index order, that may be nearest to some colour of
-    // the cube of `side` colours from `lo`, chosen from the n entries of
-    // `from`, into `out`; returns how many.
-    int Candidates(const int lo[3], int side, const uint8_t* from, int n, uint8_t* out) const;
+    // the cube of `side` colours from `lo`, chosen from `from`, into `out`;
+    // returns how many.
+    static int Candidates(const int lo[3], int side, const TEntries& from, uint8_t* out);
 
     struct TFree
     {
@@ -88,7 +96,8 @@ private:
     uint32_t FNextAt = 0;
     // The candidates of each block of 4 x 4 x 4 cells, which those of its
     // cells are picked from; made on first use.
-    std::vector<std::vector<uint8_t>> FBlockCandidates;
+    std::vector<TEntries> FBlockCandidates;
+    TEntries FAllEntries;
     std::vector<bool> FBlockMade;
 };
 
