@@ -180,9 +180,9 @@ QImage LoadBmpOnPalette(const QString& fileName, TNearestColorSearch& search)
     // The file is opened once for its headers and its rows; where it
     // cannot be, the header reader names the reason.
     // Unbuffered: the rows go straight from the file into their buffer.
-    const TBmpInfo info = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
-                              ? ReadBmpInfo(file.read(kBmpHeadersMaxSize), file.size())
-                              : ReadBmpInfoFromFile(fileName);
+    const bool opened = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    const qint64 fileSize = opened ? file.size() : 0;
+    const TBmpInfo info = opened ? ReadBmpInfo(file.read(kBmpHeadersMaxSize), fileSize) : ReadBmpInfoFromFile(fileName);
     // Uncompressed 24-bit rows of the usual headers are matched as they are
     // read; every other kind of file goes through the picture Qt's reader
     // makes of it (or its refusal).
@@ -195,7 +195,7 @@ QImage LoadBmpOnPalette(const QString& fileName, TNearestColorSearch& search)
     const int h = info.Height;
     const qint64 rowBytes = qint64(w) * 3;
     const qint64 stride = (rowBytes + 3) & ~qint64(3);
-    if (file.size() - qint64(info.PixelOffset) < stride * (h - 1) + rowBytes)
+    if (fileSize - qint64(info.PixelOffset) < stride * (h - 1) + rowBytes)
         NotValid(QStringLiteral("the pixel data ends before the last row"));
     QImage out = NewIndexedPicture(w, h, search.Palette());
     if (!file.seek(info.PixelOffset))
@@ -607,7 +607,10 @@ public:
     QString Key(const QString& f)
     {
         const QFileInfo info(f);
-        if (!info.exists() || info.isSymLink())
+        // What does not exist has no resolved path.
+        if (!info.exists())
+            return QDir::cleanPath(info.absoluteFilePath());
+        if (info.isSymLink())
             return FileKey(f);
         const QString folder = info.absolutePath();
         auto it = FFolders.find(folder);
