@@ -398,6 +398,80 @@ ZP_ALWAYS_INLINE bool FastRowEnd(const TFrameDecode& d, THot& h, TLane& l)
 #endif
 }
 
+#if defined(__SSE2__)
+// Frames at most kW values wide (8 or 16), decoded row after row from their
+// padded block with one store of kW values per command. No run of such a
+// row that fits in it is longer than a store, so the loop needs no lanes
+// and no long-run branch; a store may run up to kW values past the row,
+// into the next row (written over when that row is decoded, rows going top
+// to bottom) or, past the last row, into the result's spare values. A run
+// that does not fit, the end of the row aside, and rows starting outside
+// the frame take the careful steps.
+template <int kW>
+void DecodeNarrowRows(const TFrameDecode& d, const TCmd* const table, const int32_t* const adds)
+{
+    static_assert(kW == 8 || kW == 16);
+    const int64_t width = d.C.Width;
+    const __m128i bg = _mm_set1_epi16(d.C.Bg);
+    const __m128i zero = _mm_setzero_si128();
+    for (int r = 0; r < d.Height; ++r) {
+        int16_t* const row = d.Out + int64_t(r) * width;
+        const int16_t left = d.Edges[r].Left;
+        if (left == kEmptyRowEdge) {
+            Fill16(row, width, d.C.Bg);
+            continue;
+        }
+        const int64_t pos = RowStart(d.Data, d.Size, d.CmdOffset, d.Height, r);
+        if (pos < 0)
+            RaiseDrawDamaged(d);
+        const uint8_t* p = d.Data + pos;
+        int64_t x = left;
+        if (x >= 0 && x <= width) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), bg);
+            if (kW == 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 8), bg);
+            for (;;) {
+                const TCmd& e = table[p[0]];
+                const unsigned b1 = p[1];
+                const int64_t n = e.N0 + (b1 & e.NMask);
+                if (x + n > width)
+                    break;
+                const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i*>(kCopyMasks[e.Copy]));
+                const __m128i add = _mm_set1_epi16(int16_t(adds[e.AddSel] + int32_t(p[e.Hdr] & e.VMask)));
+                const uint8_t* const src = p + e.Hdr;
+                int16_t* const dst = row + x;
+                if (kW == 8) {
+                    const __m128i v = _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src)), keep);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_add_epi16(_mm_unpacklo_epi8(v, zero), add));
+                } else {
+                    Put16(dst, src, keep, add);
+                }
+                p += e.Len0 + (b1 & e.LenMask);
+                x += n;
+            }
+            if (table[p[0]].End) {
+                // The rest of the row, in one store.
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), bg);
+                if (kW == 16)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 8), bg);
+                continue;
+            }
+        } else {
+            Fill16(row, std::clamp<int64_t>(left, 0, width), d.C.Bg);
+        }
+        for (;;) {
+            const TCareful st = CarefulStep(d.C, p, x, row);
+            if (st.Status == kDamaged)
+                RaiseDrawDamaged(d);
+            if (st.Status == kRowDone)
+                break;
+            p = st.P;
+            x = st.X;
+        }
+    }
+}
+#endif
+
 } // namespace
 
 void DecodeRows(const TCharArray& cmds, const TfRowEdge* const edges, const uint32_t cmdOffset, const int width,
@@ -448,6 +522,15 @@ void DecodeRows(const TCharArray& cmds, const TfRowEdge* const edges, const uint
     // Fast steps read up to three bytes of a command without a check.
     const uint8_t* const fastEnd = data + std::max<int64_t>(0, readable - 2 * kVector);
     const int32_t adds[5] = {d.C.Adds[0], d.C.Adds[1], d.C.Adds[2], d.C.Adds[3], d.C.Adds[4]};
+#if defined(__SSE2__)
+    if (data == padded && width <= 16) {
+        if (width <= 8)
+            DecodeNarrowRows<8>(d, table, adds);
+        else
+            DecodeNarrowRows<16>(d, table, adds);
+        return;
+    }
+#endif
 
     // Small frames go in one lane, which may run into the result's spare
     // values at its end; larger ones in two.

@@ -421,6 +421,108 @@ TEST(SlpDecodeRandom, MatchesAPlainReadingOfTheCommandTable)
     }
 }
 
+// A row of short runs, as small frames hold them: counts of 0 to 6, every
+// kind of command, sometimes running past a narrow frame's edge.
+TBytes ShortRunRow(std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> byte(0, 255);
+    TBytes c;
+    const int commands = std::uniform_int_distribution<int>(0, 8)(rng);
+    for (int i = 0; i < commands; ++i) {
+        const int n = byte(rng) % 7;
+        switch (byte(rng) % 9) {
+        case 0: // copy
+            c.push_back(uint8_t(n << 2));
+            for (int j = 0; j < n; ++j)
+                c.push_back(uint8_t(byte(rng)));
+            break;
+        case 1: // skip
+            c.push_back(uint8_t(n << 2 | 1));
+            break;
+        case 2: // long copy and long skip with a short count
+            c.push_back(uint8_t(byte(rng) % 2 ? 2 : 3));
+            c.push_back(uint8_t(n));
+            if (c[c.size() - 2] == 2)
+                for (int j = 0; j < n; ++j)
+                    c.push_back(uint8_t(byte(rng)));
+            break;
+        case 3: // player copy, the count in the command or after it
+            if (n > 0 && byte(rng) % 2) {
+                c.push_back(uint8_t(n << 4 | 6));
+            } else {
+                c.push_back(6);
+                c.push_back(uint8_t(n));
+            }
+            for (int j = 0; j < n; ++j)
+                c.push_back(uint8_t(byte(rng) % 8));
+            break;
+        case 4:
+        case 5: { // fill, player fill, shadow
+            const int low = std::array<int, 3>{7, 10, 11}[size_t(byte(rng) % 3)];
+            if (n > 0 && byte(rng) % 2) {
+                c.push_back(uint8_t(n << 4 | low));
+            } else {
+                c.push_back(uint8_t(low));
+                c.push_back(uint8_t(n));
+            }
+            if (low != 11)
+                c.push_back(uint8_t(byte(rng)));
+            break;
+        }
+        case 6: // outline pixels
+            c.push_back(byte(rng) % 2 ? 0x4E : 0x6E);
+            break;
+        case 7:
+            c.push_back(byte(rng) % 2 ? 0x5E : 0x7E);
+            c.push_back(uint8_t(n));
+            break;
+        default: // extended commands that move or do nothing
+            c.push_back(std::array<uint8_t, 4>{0x0E, 0x1E, 0x2E, 0x9E}[size_t(byte(rng) % 4)]);
+            break;
+        }
+    }
+    c.push_back(0x0F);
+    return c;
+}
+
+TEST(SlpDecodeRandom, NarrowFramesOfShortRunsMatchAPlainReading)
+{
+    std::mt19937 rng(4321);
+    for (int round = 0; round < 600; ++round) {
+        const int width = std::uniform_int_distribution<int>(1, 20)(rng);
+        const int height = std::uniform_int_distribution<int>(1, 12)(rng);
+        std::vector<TTestRow> rows;
+        for (int r = 0; r < height; ++r) {
+            const int k = std::uniform_int_distribution<int>(0, 9)(rng);
+            const int16_t left = k == 0 ? kEmptyRowEdge
+                                 : k == 1 ? int16_t(std::uniform_int_distribution<int>(-6, -1)(rng))
+                                 : k == 2 ? int16_t(std::uniform_int_distribution<int>(width, width + 6)(rng))
+                                          : int16_t(std::uniform_int_distribution<int>(0, width / 2)(rng));
+            rows.push_back(TTestRow{ShortRunRow(rng), left});
+        }
+        TSlpFile slp;
+        LoadSlpBytes(slp, BuildSlp({TTestFrame{width, rows}}));
+        for (TDrawMode mode : {dmOnlyPrimary, dmOnlyRim, dmAll}) {
+            const TSettings s{mode, round % 8, 68 + round % 5, round % 3 == 0 ? -1 : 3};
+            slp.SetDrawMode(s.Mode);
+            slp.SetPlayerNumber(s.Player);
+            slp.SetRimColor(s.Rim);
+            slp.SetBgColor(s.Bg);
+            const TListColorArray a = slp.Draw(0);
+            bool mask = false;
+            for (int r = 0; r < height; ++r) {
+                const TValues expected = rows[size_t(r)].Left == kEmptyRowEdge
+                                             ? TValues(size_t(width), s.Bg)
+                                             : ReferenceRow(rows[size_t(r)].Cmds, width, rows[size_t(r)].Left, s, mask);
+                const TValues got(a[r], a[r] + width);
+                ASSERT_EQ(got, expected) << "round " << round << " row " << r << " mode " << mode << ", width "
+                                         << width << ", left " << rows[size_t(r)].Left << ", commands "
+                                         << ::testing::PrintToString(rows[size_t(r)].Cmds);
+            }
+        }
+    }
+}
+
 // Rows that start at staggered points of one long list, some at the same
 // point, some left of the frame: drawn without walking the list once per
 // row, with the same values as each row read on its own.
