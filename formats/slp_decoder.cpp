@@ -213,6 +213,23 @@ inline int64_t RowMaxFor(const TLane& l, int64_t width)
     RaiseError(QStringLiteral("Error In TSlpFrame.Draw: row %1 of the frame's data is damaged").arg(std::max(0, fault.Row)));
 }
 
+// Where row r's commands start; nullptr for a row marked empty, which is
+// then filled with the background.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline const uint8_t* RowCommands(const TFrameDecode& d, int r, int16_t* const row)
+{
+    if (d.Edges[r].Left == kEmptyRowEdge) {
+        Fill16(row, d.C.Width, d.C.Bg);
+        return nullptr;
+    }
+    const int64_t pos = RowStart(d.Data, d.Size, d.CmdOffset, d.Height, r);
+    if (pos < 0)
+        RaiseDrawDamaged(d);
+    return d.Data + pos;
+}
+
 // Moves the lane to row r, or to the first row after it that has commands,
 // filling rows marked empty on the way; false when the lane has no row left.
 bool StartRow(const TFrameDecode& d, TLane& l, int r)
@@ -220,16 +237,12 @@ bool StartRow(const TFrameDecode& d, TLane& l, int r)
     const int64_t width = d.C.Width;
     for (; r < l.REnd; ++r) {
         int16_t* const row = d.Out + int64_t(r) * width;
-        const int16_t left = d.Edges[r].Left;
-        if (left == kEmptyRowEdge) {
-            Fill16(row, width, d.C.Bg);
+        const uint8_t* const p = RowCommands(d, r, row);
+        if (!p)
             continue;
-        }
-        const int64_t pos = RowStart(d.Data, d.Size, d.CmdOffset, d.Height, r);
-        if (pos < 0)
-            RaiseDrawDamaged(d);
+        const int16_t left = d.Edges[r].Left;
         Fill16(row, std::clamp<int64_t>(left, 0, width), d.C.Bg);
-        l.P = d.Data + pos;
+        l.P = p;
         l.X = left;
         l.Row = row;
         l.R = r;
@@ -416,15 +429,10 @@ void DecodeNarrowRows(const TFrameDecode& d, const TCmd* const table, const int3
     const __m128i zero = _mm_setzero_si128();
     for (int r = 0; r < d.Height; ++r) {
         int16_t* const row = d.Out + int64_t(r) * width;
-        const int16_t left = d.Edges[r].Left;
-        if (left == kEmptyRowEdge) {
-            Fill16(row, width, d.C.Bg);
+        const uint8_t* p = RowCommands(d, r, row);
+        if (!p)
             continue;
-        }
-        const int64_t pos = RowStart(d.Data, d.Size, d.CmdOffset, d.Height, r);
-        if (pos < 0)
-            RaiseDrawDamaged(d);
-        const uint8_t* p = d.Data + pos;
+        const int16_t left = d.Edges[r].Left;
         int64_t x = left;
         if (x >= 0 && x <= width) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(row), bg);
