@@ -30,12 +30,13 @@ QImage LoadBmpAnyDepth(const QString& fileName, const TFreeMemoryProbe& freeMemo
 // first entry holding it. This is the plain search over all 256 entries.
 int NearestPaletteIndex(const TAok_Palette& pal, QRgb color);
 
-// The same answers as NearestPaletteIndex, each distinct colour searched
-// only once: answers are kept in a table of all 2^24 colours, allocated on
-// first use and zeroed lazily by the system, so a picture of few colours
-// costs few searches and a small one little memory. The search itself looks
-// only at the entries that can be nearest to some colour of the colour's
-// cell of 16 x 16 x 16 colours, which gives the same entry.
+// The same answers as NearestPaletteIndex, fast enough for pictures of
+// millions of colours. Colours are taken in cells of 8 x 8 x 8: the first
+// colour met in a cell has the answers of all 512 colours of the cell
+// worked out at once, from the few entries that can be nearest to some
+// colour of the cell, so that every other pixel is a table lookup. Room
+// for the answers of all cells (16 MB) is set aside at first use and
+// touched cell by cell, so a picture of few colours costs little memory.
 class TNearestColorSearch
 {
 public:
@@ -45,32 +46,61 @@ public:
     TNearestColorSearch& operator=(const TNearestColorSearch&) = delete;
 
     const TAok_Palette& Palette() const { return FPalette; }
-    uint8_t Find(QRgb color)
-    {
-        const uint32_t key = color & 0xFFFFFFu;
-        if (FTable) {
-            const uint16_t known = FTable[key];
-            if (known != 0)
-                return uint8_t(known - 1);
-        }
-        return Search(key);
-    }
+    uint8_t Find(QRgb color) { return Answer(Key(uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color))); }
+    // Find for n pixels of 32-bit colours (the alpha ignored).
+    void FindRow(const QRgb* src, uint8_t* dst, int n);
+    // Find for n pixels of three bytes each, blue, green and red, as a
+    // 24-bit bitmap stores them.
+    void FindRowBgr(const uint8_t* src, uint8_t* dst, int n);
 
 private:
-    uint8_t Search(uint32_t key);
+    // A colour as its cell (the top 5 bits of red, green and blue) above 9
+    // bits of its place in the cell (the low 3 bits of each), taken from a
+    // table per channel.
+    uint32_t Key(uint8_t r, uint8_t g, uint8_t b) const { return FKeyParts[0][r] + FKeyParts[1][g] + FKeyParts[2][b]; }
+    uint8_t Answer(uint32_t key)
+    {
+        uint32_t at = FCellAt[key >> 9];
+        if (at == 0)
+            at = MakeCell(key >> 9);
+        return FAnswers[at + (key & 511)];
+    }
+    // The row loop of FindRow and FindRowBgr: key(x) gives pixel x's key.
+    template <class KeyOf>
+    void FindKeys(int n, uint8_t* dst, KeyOf&& key);
+    // Works out the answers of the cell's colours; returns where they
+    // start in FAnswers.
+    uint32_t MakeCell(uint32_t cell);
+    // Palette entries by index and by channel, each channel padded to a
+    // whole number of vectors.
+    struct TEntries
+    {
+        std::vector<uint8_t> Index;
+        std::vector<int16_t> R, G, B;
+        void Assign(const TAok_Palette& pal, const uint8_t* index, int n);
+    };
+    // The entries, in index order, that may be nearest to some colour of
+    // the cube of `side` colours from `lo`, chosen from `from`, into `out`;
+    // returns how many.
+    static int Candidates(const int lo[3], int side, const TEntries& from, uint8_t* out);
 
     struct TFree
     {
-        void operator()(uint16_t* p) const;
+        void operator()(uint8_t* p) const;
     };
     TAok_Palette FPalette;
-    // Per cell of 16 x 16 x 16 colours, made on first use: the entries,
-    // in index order, that some colour of the cell may have as nearest.
-    const std::vector<uint8_t>& Candidates(int cell);
-    std::vector<std::vector<uint8_t>> FCandidates;
-    std::vector<bool> FCandidatesMade;
-    // Entry c holds index + 1 of colour c's answer, 0 while it is unknown.
-    std::unique_ptr<uint16_t[], TFree> FTable;
+    uint32_t FKeyParts[3][256];
+    // Per cell, where its answers start in FAnswers; 0 while not made.
+    // Cells take their places in the order they are met, so that the
+    // memory touched is what the cells made take.
+    std::vector<uint32_t> FCellAt;
+    std::unique_ptr<uint8_t[], TFree> FAnswers;
+    uint32_t FNextAt = 0;
+    // The candidates of each block of 4 x 4 x 4 cells, which those of its
+    // cells are picked from; made on first use.
+    std::vector<TEntries> FBlockCandidates;
+    TEntries FAllEntries;
+    std::vector<bool> FBlockMade;
 };
 
 // The picture on the search's palette: QImage::Format_Indexed8 of the same
@@ -78,8 +108,16 @@ private:
 // be allocated.
 QImage ConvertToPalette(const QImage& src, TNearestColorSearch& search);
 // The same with NearestPaletteIndex for every pixel: the reference that the
-// cached search must agree with.
+// fast search must agree with.
 QImage ConvertToPalettePlain(const QImage& src, const TAok_Palette& pal);
+// A bitmap file of any depth on the search's palette: what
+// ConvertToPalette(LoadBmpAnyDepth(fileName), search) gives, with the rows
+// of an uncompressed 24-bit file matched as they are read, without a
+// 32-bit picture between.
+// The picture is checked against half of the free memory before it is
+// made, as LoadBmpAnyDepth checks its own.
+QImage LoadBmpOnPalette(const QString& fileName, TNearestColorSearch& search,
+                        const TFreeMemoryProbe& freeMemory = {});
 
 // The numbered form of a file name: the name itself when `taken` says it is
 // free, else base + "(" + n + ")" + extension for the first n = 1, 2, ...

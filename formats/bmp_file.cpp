@@ -138,6 +138,7 @@ TBmpInfo ReadBmpInfo(const QByteArray& data, qint64 fileSize)
     if (hs == kCoreHeaderSize) {
         width = GetLE16(h + 4);
         height = GetLE16(h + 6);
+        info.Planes = GetLE16(h + 8);
         info.BitCount = GetLE16(h + 10);
         entrySize = 3;
     } else {
@@ -145,6 +146,7 @@ TBmpInfo ReadBmpInfo(const QByteArray& data, qint64 fileSize)
         auto field32 = [&](uint32_t offset) { return offset + 4 <= hs ? GetLE32(h + offset) : 0u; };
         width = GetLE32s(h + 4);
         height = GetLE32s(h + 8);
+        info.Planes = GetLE16(h + 12);
         info.BitCount = GetLE16(h + 14);
         info.Compression = field32(16);
         info.DotsPerMeterX = int32_t(field32(24));
@@ -194,7 +196,8 @@ TBmpInfo ReadBmpInfoFromFile(const QString& fileName)
 {
     QFile f(fileName);
     OpenFileToRead(f);
-    const QByteArray head = f.read(kFileHeaderSize + kMaxInfoHeaderSize);
+    static_assert(kBmpHeadersMaxSize == kFileHeaderSize + kMaxInfoHeaderSize);
+    const QByteArray head = f.read(kBmpHeadersMaxSize);
     return ReadBmpInfo(head, f.size());
 }
 

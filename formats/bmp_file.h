@@ -19,6 +19,10 @@
 constexpr int kMaxBmpSide = 32768;
 constexpr long long kMaxBmpPixels = 256LL * 1024 * 1024;
 
+// The most a reader needs of a file's start to read its headers: the file
+// header and the largest info header.
+constexpr qint64 kBmpHeadersMaxSize = 14 + 4096;
+
 // Compression values of the info header.
 constexpr uint32_t kBmpRgb = 0;
 constexpr uint32_t kBmpRle8 = 1;
@@ -31,6 +35,7 @@ struct TBmpInfo
     int Width = 0;
     int Height = 0; // rows, always positive; TopDown tells their order
     bool TopDown = false;
+    int Planes = 0;
     int BitCount = 0;
     uint32_t Compression = kBmpRgb;
     uint32_t HeaderSize = 0;    // size of the info header

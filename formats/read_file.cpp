@@ -31,7 +31,7 @@ QString NotRegularFileText(const QString& fileName)
                              GetLangText(328, QString::fromUtf8("它不是普通文件(而是文件夹、管道或设备),不能读取.")));
 }
 
-void OpenFileToRead(QFile& file)
+void OpenFileToRead(QFile& file, QIODevice::OpenMode extra)
 {
     const QString name = file.fileName();
     const QByteArray path = QFile::encodeName(name);
@@ -56,6 +56,6 @@ void OpenFileToRead(QFile& file)
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     // QFile takes the descriptor over; it only refuses a mode it does not know.
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    if (!file.open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle))
         RaiseError(FileOpenErrorText(ShownName(name), file.errorString()));
 }

@@ -19,4 +19,5 @@ QString NotRegularFileText(const QString& fileName);
 // Opens `file` (its name set) for reading. Raises NotRegularFileText for a
 // folder, FIFO, device or socket, and "Cannot open file ..." with the
 // system's reason when the file cannot be opened.
-void OpenFileToRead(QFile& file);
+// `extra` adds to the read-only mode (QIODevice::Unbuffered, say).
+void OpenFileToRead(QFile& file, QIODevice::OpenMode extra = {});

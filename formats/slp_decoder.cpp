@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "formats/errors.h"
@@ -151,7 +152,7 @@ void DrawSharedRows(const TRowContext& c, const TCharArray& cmds, const TfRowEdg
 constexpr int64_t kVector = 16; // values one fast store writes (two SSE stores)
 // Blocks up to this size are decoded from a copy with kBlockPadding bytes of
 // room after it.
-constexpr int64_t kPaddedBlock = 4096;
+constexpr int64_t kPaddedBlock = 16384;
 constexpr int64_t kBlockPadding = 64;
 // Frames of fewer pixels are decoded in one lane.
 constexpr int64_t kOneLanePixels = 4096;
@@ -213,6 +214,23 @@ inline int64_t RowMaxFor(const TLane& l, int64_t width)
     RaiseError(DrawDamagedText(std::max(0, fault.Row)));
 }
 
+// Where row r's commands start; nullptr for a row marked empty, which is
+// then filled with the background.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline const uint8_t* RowCommands(const TFrameDecode& d, int r, int16_t* const row)
+{
+    if (d.Edges[r].Left == kEmptyRowEdge) {
+        Fill16(row, d.C.Width, d.C.Bg);
+        return nullptr;
+    }
+    const int64_t pos = RowStart(d.Data, d.Size, d.CmdOffset, d.Height, r);
+    if (pos < 0)
+        RaiseDrawDamaged(d);
+    return d.Data + pos;
+}
+
 // Moves the lane to row r, or to the first row after it that has commands,
 // filling rows marked empty on the way; false when the lane has no row left.
 bool StartRow(const TFrameDecode& d, TLane& l, int r)
@@ -220,16 +238,12 @@ bool StartRow(const TFrameDecode& d, TLane& l, int r)
     const int64_t width = d.C.Width;
     for (; r < l.REnd; ++r) {
         int16_t* const row = d.Out + int64_t(r) * width;
-        const int16_t left = d.Edges[r].Left;
-        if (left == kEmptyRowEdge) {
-            Fill16(row, width, d.C.Bg);
+        const uint8_t* const p = RowCommands(d, r, row);
+        if (!p)
             continue;
-        }
-        const int64_t pos = RowStart(d.Data, d.Size, d.CmdOffset, d.Height, r);
-        if (pos < 0)
-            RaiseDrawDamaged(d);
+        const int16_t left = d.Edges[r].Left;
         Fill16(row, std::clamp<int64_t>(left, 0, width), d.C.Bg);
-        l.P = d.Data + pos;
+        l.P = p;
         l.X = left;
         l.Row = row;
         l.R = r;
@@ -306,19 +320,24 @@ ZP_ALWAYS_INLINE void Set16(int16_t* d, __m128i v)
 // and rows that start left of the frame to the careful step). Copies read
 // their payload, other runs a vector of zeros; the value added makes the
 // rest, so no branch depends on the kind of command.
+//
+// kPadded: the block is a padded copy, whose room after the block holds
+// every read of a command of a sound row (its header, a vector after it,
+// and a long copy's payload plus a vector), so that no read needs a check.
+template <bool kPadded>
 ZP_ALWAYS_INLINE bool FastStep(const TCmd* const table, const uint8_t* const end, const uint8_t* const fastEnd,
                                const int32_t* const adds, THot& h)
 {
 #if defined(__SSE2__)
     const uint8_t* const p = h.P;
-    if (p >= fastEnd)
+    if (!kPadded && p >= fastEnd)
         return false;
     const TCmd& e = table[p[0]];
     const unsigned b1 = p[1];
     const int64_t n = e.N0 + (b1 & e.NMask);
     const int64_t bytes = e.Len0 + (b1 & e.LenMask);
     const int64_t x = h.X;
-    if ((x + n > h.RowMax) | (end - p < bytes + kVector))
+    if (kPadded ? x + n > h.RowMax : (x + n > h.RowMax) | (end - p < bytes + kVector))
         return false;
     // Every command reads the vector after its header, masked to zeros when
     // the command is no copy: a select by a branch would be mispredicted on
@@ -393,6 +412,75 @@ ZP_ALWAYS_INLINE bool FastRowEnd(const TFrameDecode& d, THot& h, TLane& l)
 #endif
 }
 
+#if defined(__SSE2__)
+// Frames at most kW values wide (8 or 16), decoded row after row from their
+// padded block with one store of kW values per command. No run of such a
+// row that fits in it is longer than a store, so the loop needs no lanes
+// and no long-run branch; a store may run up to kW values past the row,
+// into the next row (written over when that row is decoded, rows going top
+// to bottom) or, past the last row, into the result's spare values. A run
+// that does not fit, the end of the row aside, and rows starting outside
+// the frame take the careful steps.
+template <int kW>
+void DecodeNarrowRows(const TFrameDecode& d, const TCmd* const table, const int32_t* const adds)
+{
+    static_assert(kW == 8 || kW == 16);
+    const int64_t width = d.C.Width;
+    const __m128i bg = _mm_set1_epi16(d.C.Bg);
+    const __m128i zero = _mm_setzero_si128();
+    for (int r = 0; r < d.Height; ++r) {
+        int16_t* const row = d.Out + int64_t(r) * width;
+        const uint8_t* p = RowCommands(d, r, row);
+        if (!p)
+            continue;
+        const int16_t left = d.Edges[r].Left;
+        int64_t x = left;
+        if (x >= 0 && x <= width) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), bg);
+            if (kW == 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 8), bg);
+            for (;;) {
+                const TCmd& e = table[p[0]];
+                const unsigned b1 = p[1];
+                const int64_t n = e.N0 + (b1 & e.NMask);
+                if (x + n > width)
+                    break;
+                const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i*>(kCopyMasks[e.Copy]));
+                const __m128i add = _mm_set1_epi16(int16_t(adds[e.AddSel] + int32_t(p[e.Hdr] & e.VMask)));
+                const uint8_t* const src = p + e.Hdr;
+                int16_t* const dst = row + x;
+                if (kW == 8) {
+                    const __m128i v = _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src)), keep);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_add_epi16(_mm_unpacklo_epi8(v, zero), add));
+                } else {
+                    Put16(dst, src, keep, add);
+                }
+                p += e.Len0 + (b1 & e.LenMask);
+                x += n;
+            }
+            if (table[p[0]].End) {
+                // The rest of the row, in one store.
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), bg);
+                if (kW == 16)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 8), bg);
+                continue;
+            }
+        } else {
+            Fill16(row, std::clamp<int64_t>(left, 0, width), d.C.Bg);
+        }
+        for (;;) {
+            const TCareful st = CarefulStep(d.C, p, x, row);
+            if (st.Status == kDamaged)
+                RaiseDrawDamaged(d);
+            if (st.Status == kRowDone)
+                break;
+            p = st.P;
+            x = st.X;
+        }
+    }
+}
+#endif
+
 } // namespace
 
 void DecodeRows(const TCharArray& cmds, const TfRowEdge* const edges, const uint32_t cmdOffset, const int width,
@@ -443,6 +531,15 @@ void DecodeRows(const TCharArray& cmds, const TfRowEdge* const edges, const uint
     // Fast steps read up to three bytes of a command without a check.
     const uint8_t* const fastEnd = data + std::max<int64_t>(0, readable - 2 * kVector);
     const int32_t adds[5] = {d.C.Adds[0], d.C.Adds[1], d.C.Adds[2], d.C.Adds[3], d.C.Adds[4]};
+#if defined(__SSE2__)
+    if (data == padded && width <= 16) {
+        if (width <= 8)
+            DecodeNarrowRows<8>(d, table, adds);
+        else
+            DecodeNarrowRows<16>(d, table, adds);
+        return;
+    }
+#endif
 
     // Small frames go in one lane, which may run into the result's spare
     // values at its end; larger ones in two.
@@ -450,26 +547,33 @@ void DecodeRows(const TCharArray& cmds, const TfRowEdge* const edges, const uint
     TLane a{nullptr, 0, nullptr, kNoFastStep, -1, half,
             out + int64_t(half) * width + (half == height ? TListColorArray::kSpare : 0)};
     TLane b{nullptr, 0, nullptr, kNoFastStep, -1, height, out + int64_t(height) * width + TListColorArray::kSpare};
-    const auto advance = [&](THot& h, TLane& l) ZP_ALWAYS_INLINE_LAMBDA {
-        if (FastStep(table, end, fastEnd, adds, h) || FastRowEnd(d, h, l))
-            return true;
-        l.P = h.P, l.X = h.X, l.Row = h.Row, l.RowMax = h.RowMax;
-        const bool live = SlowStep(d, l);
-        h = {l.P, l.X, l.Row, l.RowMax};
-        return live;
+    const auto run = [&](auto padded) ZP_ALWAYS_INLINE_LAMBDA {
+        constexpr bool kPadded = decltype(padded)::value;
+        const auto advance = [&](THot& h, TLane& l) ZP_ALWAYS_INLINE_LAMBDA {
+            if (FastStep<kPadded>(table, end, fastEnd, adds, h) || FastRowEnd(d, h, l))
+                return true;
+            l.P = h.P, l.X = h.X, l.Row = h.Row, l.RowMax = h.RowMax;
+            const bool live = SlowStep(d, l);
+            h = {l.P, l.X, l.Row, l.RowMax};
+            return live;
+        };
+        bool liveA = StartRow(d, a, 0);
+        bool liveB = StartRow(d, b, half);
+        THot ha{a.P, a.X, a.Row, a.RowMax};
+        THot hb{b.P, b.X, b.Row, b.RowMax};
+        while (liveA && liveB) {
+            liveA = advance(ha, a);
+            liveB = advance(hb, b);
+        }
+        while (liveA)
+            liveA = advance(ha, a);
+        while (liveB)
+            liveB = advance(hb, b);
     };
-    bool liveA = StartRow(d, a, 0);
-    bool liveB = StartRow(d, b, half);
-    THot ha{a.P, a.X, a.Row, a.RowMax};
-    THot hb{b.P, b.X, b.Row, b.RowMax};
-    while (liveA && liveB) {
-        liveA = advance(ha, a);
-        liveB = advance(hb, b);
-    }
-    while (liveA)
-        liveA = advance(ha, a);
-    while (liveB)
-        liveB = advance(hb, b);
+    if (data == padded)
+        run(std::true_type{});
+    else
+        run(std::false_type{});
 }
 
 QString DrawDamagedText(int row)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -131,6 +132,82 @@ constexpr int64_t kWholeReadSlack = int64_t(1) << 20;
 } // namespace
 
 void FillInt16(int16_t* d, size_t n, int16_t v) { Fill16(d, int64_t(n), v); }
+
+// --- Blocks of decoded values ---------------------------------------------
+
+namespace {
+
+// Sizes of 64 bytes to 4 KB, in powers of two; a thread keeps at most
+// kKeptValueBytes of freed blocks. Under AddressSanitizer every block goes
+// to the allocator, which then still sees each use after free.
+constexpr int kValueClasses = 7;
+constexpr size_t kLargestKeptBlock = size_t(64) << (kValueClasses - 1);
+constexpr size_t kKeptValueBytes = size_t(64) << 10;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepValueBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepValueBlocks = false;
+#else
+constexpr bool kKeepValueBlocks = true;
+#endif
+#else
+constexpr bool kKeepValueBlocks = true;
+#endif
+
+struct TKeptValueBlocks
+{
+    void* Head[kValueClasses] = {};
+    size_t Bytes = 0;
+    bool Gone = false; // the thread is ending: blocks go straight back
+    ~TKeptValueBlocks()
+    {
+        Gone = true;
+        for (void*& head : Head)
+            while (head) {
+                void* const next = *static_cast<void**>(head);
+                ::operator delete(head);
+                head = next;
+            }
+    }
+};
+thread_local TKeptValueBlocks tKeptValueBlocks;
+
+int ValueClass(size_t bytes) { return bytes <= 64 ? 0 : int(std::bit_width(bytes - 1)) - 6; }
+
+} // namespace
+
+void* TakeValueBlock(const size_t bytes)
+{
+    if (!kKeepValueBlocks || bytes > kLargestKeptBlock)
+        return ::operator new(bytes);
+    const int c = ValueClass(bytes);
+    TKeptValueBlocks& kept = tKeptValueBlocks;
+    if (void* const p = kept.Head[c]) {
+        kept.Head[c] = *static_cast<void**>(p);
+        kept.Bytes -= size_t(64) << c;
+        return p;
+    }
+    return ::operator new(size_t(64) << c);
+}
+
+void GiveValueBlock(void* const p, const size_t bytes) noexcept
+{
+    if (!kKeepValueBlocks || bytes > kLargestKeptBlock) {
+        ::operator delete(p);
+        return;
+    }
+    const int c = ValueClass(bytes);
+    TKeptValueBlocks& kept = tKeptValueBlocks;
+    const size_t size = size_t(64) << c;
+    if (kept.Gone || kept.Bytes + size > kKeptValueBytes) {
+        ::operator delete(p);
+        return;
+    }
+    *static_cast<void**>(p) = kept.Head[c];
+    kept.Head[c] = p;
+    kept.Bytes += size;
+}
 
 // --- TSlpFrame ----------------------------------------------------------
 

@@ -75,11 +75,20 @@ enum TFileVersion
 // Fills n 16-bit values with v, in vector-wide stores.
 void FillInt16(int16_t* d, size_t n, int16_t v);
 
+// Memory for the values of decoded frames. Blocks of up to 4 KB (small
+// frames) come from a few freed ones that each thread keeps, so that
+// decoding many small frames one after another costs no allocation each.
+void* TakeValueBlock(size_t bytes);
+void GiveValueBlock(void* p, size_t bytes) noexcept;
+
 // Leaves the values of a vector uninitialised when it grows, for buffers
-// that are filled right after.
+// that are filled right after; its memory comes from TakeValueBlock.
 template <class T>
 struct TNoInitAllocator : std::allocator<T>
 {
+    using value_type = T;
+    T* allocate(size_t n) { return static_cast<T*>(TakeValueBlock(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { GiveValueBlock(p, n * sizeof(T)); }
     template <class U>
     struct rebind
     {

@@ -3,7 +3,9 @@
 // measured once in a fresh process as a user meets it:
 //   open:   TAdjustForm::LoadFile, the window shown (file read, rows
 //           checked, frames decoded, 32-bit bitmaps built, list filled);
-//   decode: TSlpFile::Draw of every frame of the loaded sprite.
+//   decode: TSlpFile::Draw of every frame of the loaded sprite;
+//   plain:  the plain decoder of bench/slp_plain_decoder.h on every frame
+//           of the file read whole.
 // The memory is what the process holds after the open beyond what it held
 // before, and its peak, over the bytes of the 32-bit bitmaps.
 //
@@ -12,7 +14,7 @@
 // This machine's speed drifts from minute to minute, so each round runs
 // the two modes one after the other, and the ratio given is the median of
 // the rounds' own ratios, beside the medians and best times of each mode.
-//   build/bench/slp_editor_bench open|decode|write <file>   (one run)
+//   build/bench/slp_editor_bench open|decode|plain|write <file>   (one run)
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "bench/slp_bench_sprites.h"
+#include "bench/slp_plain_decoder.h"
 #include "formats/slp_file.h"
 #include "slp_editor/adjust_form.h"
 #include "slp_editor/slp_window_options.h"
@@ -62,6 +65,15 @@ int RunOne(const QString& mode, const QString& file)
 {
     if (mode == QLatin1String("write")) {
         WriteSprite(file);
+        return 0;
+    }
+    if (mode == QLatin1String("plain")) {
+        TPlainSprite plain = TPlainSprite::Read(file);
+        const auto t0 = TClock::now();
+        int64_t sum = 0;
+        for (int i = 0; i < plain.Frames; ++i)
+            sum += PlainDecode(plain, i, 0, 68)[0];
+        std::printf("%.6f 0 %lld\n", std::chrono::duration<double>(TClock::now() - t0).count(), (long long)sum);
         return 0;
     }
     if (mode == QLatin1String("decode")) {
@@ -120,10 +132,10 @@ int main(int argc, char** argv)
     const QString file = dir.filePath(QStringLiteral("unit.sprite"));
     WriteSprite(file);
     const double bitmaps = double(kFrames) * kSide * kSide * 4;
-    std::vector<double> open, decode, rss, peak;
+    std::vector<double> open, decode, plain, rss, peak;
     constexpr int kRounds = 9;
     for (int round = 0; round < kRounds; ++round) {
-        for (const char* mode : {"decode", "open"}) {
+        for (const char* mode : {"plain", "decode", "open"}) {
             QProcess p;
             p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), file});
             p.waitForFinished(-1);
@@ -133,7 +145,9 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%s failed: %s\n", mode, p.readAllStandardError().constData());
                 return 1;
             }
-            if (mode[0] == 'd') {
+            if (mode[0] == 'p') {
+                plain.push_back(s);
+            } else if (mode[0] == 'd') {
                 decode.push_back(s);
             } else {
                 open.push_back(s);
@@ -142,16 +156,22 @@ int main(int argc, char** argv)
             }
         }
     }
-    std::vector<double> ratio;
-    for (size_t i = 0; i < open.size(); ++i)
+    std::vector<double> ratio, ratioPlain;
+    for (size_t i = 0; i < open.size(); ++i) {
         ratio.push_back(open[i] / decode[i]);
+        ratioPlain.push_back(open[i] / plain[i]);
+    }
     const auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     std::printf("frames %d of %d x %d, bitmaps %.1f MB, %d rounds of fresh processes\n", kFrames, kSide, kSide,
                 bitmaps / 1048576, kRounds);
+    std::printf("plain decoder %8.1f ms median, %.1f ms best (bench/slp_plain_decoder.h)\n", Median(plain) * 1e3,
+                best(plain) * 1e3);
     std::printf("pure decode   %8.1f ms median, %.1f ms best\n", Median(decode) * 1e3, best(decode) * 1e3);
     std::printf("editor open   %8.1f ms median, %.1f ms best\n", Median(open) * 1e3, best(open) * 1e3);
     std::printf("open / decode %8.2f median of the rounds (%.2f to %.2f); best open / best decode %.2f\n",
                 Median(ratio), best(ratio), *std::max_element(ratio.begin(), ratio.end()), best(open) / best(decode));
+    std::printf("open / plain  %8.2f median of the rounds (%.2f to %.2f)\n", Median(ratioPlain), best(ratioPlain),
+                *std::max_element(ratioPlain.begin(), ratioPlain.end()));
     std::printf("memory held   %8.1f MB, %.2f x bitmaps\n", Median(rss) / 1048576, Median(rss) / bitmaps);
     std::printf("memory peak   %8.1f MB, %.2f x bitmaps\n", Median(peak) / 1048576, Median(peak) / bitmaps);
     return 0;

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 
 #include "formats/bmp_convert.h"
@@ -83,6 +86,45 @@ TEST(BmpConvert, CachedSearchAgreesOnPalettesFullOfTies)
     }
 }
 
+// A smooth picture with a little noise on every channel, as a photo has.
+QImage PhotoLike(int w, int h, unsigned seed)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    QRandomGenerator rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double u = x / double(w), v = y / double(h);
+            const auto ch = [&](double t) { return std::clamp(int(t) + int(rng.bounded(7)) - 3, 0, 255); };
+            img.setPixel(x, y,
+                         qRgb(ch(128 + 120 * std::sin(6.1 * u + 2 * v)), ch(128 + 120 * std::cos(5.3 * v - u)),
+                              ch(128 + 120 * std::sin(4.7 * (u + v)))));
+        }
+    return img;
+}
+
+TEST(BmpConvert, FastSearchAgreesWithThePlainSearchOnPhotosAndOnRandomPalettes)
+{
+    QRandomGenerator rng(5);
+    TAok_Palette randomPal{};
+    for (auto& e : randomPal)
+        e = {uint8_t(rng.bounded(256)), uint8_t(rng.bounded(256)), uint8_t(rng.bounded(256))};
+    // A palette crowded into one corner leaves most cells far from every
+    // entry, with many candidates each.
+    TAok_Palette cornerPal{};
+    for (auto& e : cornerPal)
+        e = {uint8_t(rng.bounded(40)), uint8_t(rng.bounded(40)), uint8_t(rng.bounded(40))};
+    QImage noise(131, 77, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, rng.generate() | 0xFF000000u);
+    const QImage photo = PhotoLike(320, 240, 9);
+    for (const TAok_Palette* pal : std::array<const TAok_Palette*, 3>{&DefaultPalette, &randomPal, &cornerPal}) {
+        TNearestColorSearch search(*pal);
+        for (const QImage* src : std::array<const QImage*, 2>{&photo, &noise})
+            EXPECT_EQ(Pixels(ConvertToPalette(*src, search)), Pixels(ConvertToPalettePlain(*src, *pal)));
+    }
+}
+
 TEST(BmpConvert, TiesGoToTheLowestIndex)
 {
     TAok_Palette pal{};
@@ -123,6 +165,108 @@ TEST(BmpConvert, LoadsOtherDepthsAndEightBitIndicesExactly)
     const QImage out8 = ConvertToPalette(LoadBmpAnyDepth(p8), search);
     EXPECT_EQ(DefaultPalette[out8.constScanLine(0)[0]], DefaultPalette[77]);
     EXPECT_EQ(DefaultPalette[out8.constScanLine(0)[1]], DefaultPalette[150]);
+}
+
+// A 24-bit bitmap file built by hand: the info header of `headerSize`
+// bytes (12 for the oldest kind), `gap` bytes between the headers and the
+// pixels, rows top-down or bottom-up, padded to 4 bytes.
+QByteArray Bmp24Bytes(const QImage& img, int headerSize, int gap, bool topDown)
+{
+    const int w = img.width(), h = img.height();
+    const int stride = (w * 3 + 3) & ~3;
+    const int offset = 14 + headerSize + gap;
+    QByteArray b(offset + stride * h, '\0');
+    auto put16 = [&](int at, int v) { b[at] = char(v & 255), b[at + 1] = char(v >> 8 & 255); };
+    auto put32 = [&](int at, int v) { put16(at, v & 0xFFFF), put16(at + 2, int(unsigned(v) >> 16)); };
+    b[0] = 'B', b[1] = 'M';
+    put32(2, int(b.size()));
+    put32(10, offset);
+    put32(14, headerSize);
+    if (headerSize == 12) {
+        put16(18, w), put16(20, h), put16(22, 1), put16(24, 24);
+    } else {
+        put32(18, w), put32(22, topDown ? -h : h), put16(26, 1), put16(28, 24);
+    }
+    for (int y = 0; y < h; ++y) {
+        char* d = b.data() + offset + (topDown ? y : h - 1 - y) * stride;
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = img.pixel(x, y);
+            d[3 * x] = char(qBlue(c)), d[3 * x + 1] = char(qGreen(c)), d[3 * x + 2] = char(qRed(c));
+        }
+    }
+    return b;
+}
+
+TEST(BmpConvert, RowsOfA24BitFileReadStraightOntoThePaletteMatchQtsReading)
+{
+    QTemporaryDir dir;
+    TNearestColorSearch search(DefaultPalette);
+    int n = 0;
+    for (const int w : {1, 2, 3, 4, 5, 97})
+        for (const int headerSize : {12, 40, 124})
+            for (const int gap : {0, 6})
+                for (const bool topDown : {false, true}) {
+                    if (headerSize == 12 && topDown)
+                        continue;
+                    const QImage img = PhotoLike(w, 7, unsigned(w + gap));
+                    const QString file = dir.filePath(QStringLiteral("p%1.bmp").arg(n++));
+                    QFile f(file);
+                    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                    f.write(Bmp24Bytes(img, headerSize, gap, topDown));
+                    f.close();
+                    const QImage viaQt = LoadBmpAnyDepth(file);
+                    ASSERT_EQ(Pixels(viaQt.convertToFormat(QImage::Format_RGB32)), Pixels(img)) << qPrintable(file);
+                    const QImage out = LoadBmpOnPalette(file, search);
+                    EXPECT_EQ(out.colorTable(), PaletteToColorTable(DefaultPalette));
+                    EXPECT_EQ(Pixels(out), Pixels(ConvertToPalettePlain(viaQt, DefaultPalette)))
+                        << w << " " << headerSize << " " << gap << " " << topDown;
+                }
+    // Short of its last row: refused as the picture's reader refuses it.
+    const QString file = dir.filePath("short.bmp");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Bmp24Bytes(PhotoLike(9, 5, 1), 40, 0, false).chopped(4));
+    f.close();
+    try {
+        LoadBmpOnPalette(file, search);
+        FAIL();
+    } catch (const TException& e) {
+        EXPECT_EQ(e.Message(), BmpNotValidText(BmpPixelsEndEarlyText()));
+    }
+}
+
+// The rows of a 24-bit file are matched as they are read, into a picture
+// that is checked against the free memory before it is made.
+TEST(BmpConvert, A24BitPictureBeyondHalfTheFreeMemoryIsRefusedBeforeItIsMade)
+{
+    QTemporaryDir dir;
+    TNearestColorSearch search(DefaultPalette);
+    const QString file = dir.filePath("big.bmp");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Bmp24Bytes(PhotoLike(256, 256, 1), 40, 0, false));
+    f.close();
+    EXPECT_THROW(LoadBmpOnPalette(file, search, [] { return uint64_t(64) << 10; }), TException);
+    EXPECT_EQ(LoadBmpOnPalette(file, search, [] { return uint64_t(1) << 30; }).size(), QSize(256, 256));
+}
+
+TEST(BmpConvert, AFileEndingInsideItsLastRowsPaddingReadsThatRowWhole)
+{
+    // Rows of 3 pixels take 9 bytes and 3 of padding; a file whose last row
+    // lacks its padding still holds every pixel.
+    QTemporaryDir dir;
+    const QImage img = PhotoLike(3, 4, 2);
+    const QByteArray full = Bmp24Bytes(img, 40, 0, false);
+    for (const int missing : {1, 3}) {
+        const QString file = dir.filePath(QStringLiteral("short%1.bmp").arg(missing));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(full.chopped(missing));
+        f.close();
+        EXPECT_EQ(Pixels(LoadBmpAnyDepth(file).convertToFormat(QImage::Format_RGB32)), Pixels(img)) << missing;
+        TNearestColorSearch search(DefaultPalette);
+        EXPECT_EQ(Pixels(LoadBmpOnPalette(file, search)), Pixels(ConvertToPalettePlain(img, DefaultPalette)));
+    }
 }
 
 TEST(BmpConvert, RefusesFilesThatAreNoBitmaps)
@@ -342,4 +486,71 @@ TEST_F(BmpConvertRun, AnOutputNeverLandsOnAnotherListedSource)
     EXPECT_EQ(r.Targets[1], a2);
     EXPECT_EQ(DefaultPalette[size_t(FirstIndex(r.Targets[0]))], DefaultPalette[40]);
     EXPECT_EQ(DefaultPalette[size_t(FirstIndex(a2))], DefaultPalette[90]);
+}
+
+TEST_F(BmpConvertRun, OutputsAreWrittenAsABatchThatKeepsReplacedFilesWhole)
+{
+    // An existing output is replaced by a whole new file that keeps its
+    // permissions, and nothing else is left in the folder; a new one is
+    // written where it stays.
+    const QString a = MakeSource("in/a.bmp", PalRgb(40));
+    const QString b = MakeSource("in/b.bmp", PalRgb(90));
+    const QString old = MakeSource("out/a.bmp", PalRgb(1));
+    const QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(old, perms));
+    TBmpConvertRun run;
+    run.Files = {a, b};
+    run.OutputFolder = dir.filePath("out");
+    const TBmpConvertResult r = RunBmpConvert(run, DefaultPalette);
+    EXPECT_EQ(r.Failures, 0);
+    EXPECT_EQ(QFileInfo(old).permissions() & ~(QFile::ReadUser | QFile::WriteUser), perms & ~(QFile::ReadUser | QFile::WriteUser));
+    EXPECT_EQ(DefaultPalette[size_t(FirstIndex(old))], DefaultPalette[40]);
+    EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{"a.bmp", "b.bmp"}));
+}
+
+TEST_F(BmpConvertRun, ManyFilesConvertedAheadOnThreadsComeOutInListOrder)
+{
+    // More files than are converted ahead at once, some unreadable, some of
+    // one name: every output is the plain search's, under the name a run
+    // one file at a time gives.
+    QStringList files;
+    std::vector<QImage> pictures;
+    for (int i = 0; i < 150; ++i) {
+        const QString name = QStringLiteral("in%1/p%2.bmp").arg(i % 3).arg(i / 3);
+        if (i % 17 == 5) {
+            QFile f(In(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("BM broken");
+            files << f.fileName();
+            pictures.emplace_back();
+            continue;
+        }
+        pictures.push_back(PhotoLike(20 + i % 7, 9, unsigned(i)));
+        Write24(In(name), pictures.back());
+        files << dir.filePath(name);
+    }
+    QDir().mkpath(dir.filePath("out"));
+    TBmpConvertRun run;
+    run.Files = files;
+    run.OutputFolder = dir.filePath("out");
+    const TBmpConvertResult r = RunBmpConvert(run, DefaultPalette);
+    ASSERT_EQ(r.Targets.size(), files.size());
+    int failures = 0;
+    for (int i = 0; i < files.size(); ++i) {
+        if (pictures[size_t(i)].isNull()) {
+            EXPECT_TRUE(r.Targets[i].isEmpty()) << i;
+            ++failures;
+            continue;
+        }
+        // Names repeat across the three folders: the later ones numbered.
+        const QString base = QStringLiteral("p%1").arg(i / 3);
+        int before = 0;
+        for (int j = i - i % 3; j < i; ++j)
+            before += pictures[size_t(j)].isNull() ? 0 : 1;
+        const QString want = dir.filePath("out/" + base + (before ? QStringLiteral("(%1)").arg(before) : QString()) + ".bmp");
+        EXPECT_EQ(r.Targets[i], want) << i;
+        EXPECT_EQ(Pixels(LoadBmp8(r.Targets[i])), Pixels(ConvertToPalettePlain(pictures[size_t(i)], DefaultPalette))) << i;
+    }
+    EXPECT_EQ(r.Failures, failures);
 }

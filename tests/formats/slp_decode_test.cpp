@@ -311,6 +311,25 @@ TValues ReferenceRow(const TBytes& c, int width, int left, const TSettings& s, b
     return row;
 }
 
+// A player copy (low bits 6), fill (7), player fill (10) or shadow (11) of
+// count n: the count in the command when `inCommand` and it fits there,
+// else in the byte after; then the payload or value bytes from `next`.
+template <class Next>
+void PushCountedRun(TBytes& c, int low, int n, bool inCommand, Next&& next)
+{
+    if (inCommand && n > 0 && n < 16) {
+        c.push_back(uint8_t(n << 4 | low));
+    } else {
+        c.push_back(uint8_t(low));
+        c.push_back(uint8_t(n));
+    }
+    if (low == 6)
+        for (int j = 0; j < n; ++j)
+            c.push_back(uint8_t(next() % 8));
+    else if (low != 11)
+        c.push_back(uint8_t(next()));
+}
+
 TBytes RandomRow(std::mt19937& rng)
 {
     std::uniform_int_distribution<int> byte(0, 255);
@@ -342,31 +361,14 @@ TBytes RandomRow(std::mt19937& rng)
             c.push_back(uint8_t(byte(rng)));
             break;
         case 4:
-        case 5: { // player copy, short and long count
-            const int n = byte(rng) % 40;
-            if (n < 16 && n > 0) {
-                c.push_back(uint8_t(n << 4 | 6));
-            } else {
-                c.push_back(6);
-                c.push_back(uint8_t(n));
-            }
-            for (int j = 0; j < n; ++j)
-                c.push_back(uint8_t(byte(rng) % 8));
+        case 5: // player copy, short and long count
+            PushCountedRun(c, 6, byte(rng) % 40, true, [&] { return byte(rng); });
             break;
-        }
         case 6:
         case 7:
         case 8: { // fill, player fill, shadow
             const int low = std::array<int, 3>{7, 10, 11}[size_t(byte(rng) % 3)];
-            const int n = byte(rng) % 48;
-            if (n < 16 && n > 0) {
-                c.push_back(uint8_t(n << 4 | low));
-            } else {
-                c.push_back(uint8_t(low));
-                c.push_back(uint8_t(n));
-            }
-            if (low != 11)
-                c.push_back(uint8_t(byte(rng)));
+            PushCountedRun(c, low, byte(rng) % 48, true, [&] { return byte(rng); });
             break;
         }
         case 9:
@@ -386,6 +388,40 @@ TBytes RandomRow(std::mt19937& rng)
     return c;
 }
 
+void UseSettings(TSlpFile& slp, const TSettings& s)
+{
+    slp.SetDrawMode(s.Mode);
+    slp.SetPlayerNumber(s.Player);
+    slp.SetRimColor(s.Rim);
+    slp.SetBgColor(s.Bg);
+}
+
+// Draws frame 0 of `slp`, made of `rows`, in every mode with settings that
+// vary with `round`, and compares every row with the plain reading; the
+// frame's mask mark must follow the outline pixels that reading meets.
+void ExpectDrawnAsTheReference(TSlpFile& slp, const std::vector<TTestRow>& rows, const int width, const int round)
+{
+    for (TDrawMode mode : {dmOnlyPrimary, dmOnlyRim, dmAll}) {
+        const TSettings s{mode, round % 8, 68 + round % 5, round % 3 == 0 ? -1 : 3};
+        UseSettings(slp, s);
+        const TListColorArray a = slp.Draw(0);
+        bool mask = false;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const TValues expected = rows[r].Left == kEmptyRowEdge
+                                         ? TValues(size_t(width), s.Bg)
+                                         : ReferenceRow(rows[r].Cmds, width, rows[r].Left, s, mask);
+            const TValues got(a[int(r)], a[int(r)] + width);
+            const auto diff = std::mismatch(got.begin(), got.end(), expected.begin());
+            ASSERT_TRUE(diff.first == got.end())
+                << "round " << round << " row " << r << " mode " << mode << ": column " << (diff.first - got.begin())
+                << " is " << *diff.first << ", expected " << *diff.second << ", width " << width << ", left "
+                << rows[r].Left << ", commands " << ::testing::PrintToString(rows[r].Cmds);
+        }
+        // Once set the mark stays, like the frame's.
+        EXPECT_EQ(slp.Items(0)->HaveMask(), mask) << "round " << round;
+    }
+}
+
 TEST(SlpDecodeRandom, MatchesAPlainReadingOfTheCommandTable)
 {
     std::mt19937 rng(1234);
@@ -398,26 +434,82 @@ TEST(SlpDecodeRandom, MatchesAPlainReadingOfTheCommandTable)
             rows.push_back(TTestRow{RandomRow(rng), int16_t(std::uniform_int_distribution<int>(-40, 60)(rng))});
         TSlpFile slp;
         LoadSlpBytes(slp, BuildSlp({TTestFrame{width, rows}}));
-        for (TDrawMode mode : {dmOnlyPrimary, dmOnlyRim, dmAll}) {
-            const TSettings s{mode, round % 8, 68 + round % 5, round % 3 == 0 ? -1 : 3};
-            slp.SetDrawMode(s.Mode);
-            slp.SetPlayerNumber(s.Player);
-            slp.SetRimColor(s.Rim);
-            slp.SetBgColor(s.Bg);
-            const TListColorArray a = slp.Draw(0);
-            bool mask = false;
-            for (int r = 0; r < 6; ++r) {
-                const TValues expected = ReferenceRow(rows[size_t(r)].Cmds, width, rows[size_t(r)].Left, s, mask);
-                const TValues got(a[r], a[r] + width);
-                const auto diff = std::mismatch(got.begin(), got.end(), expected.begin());
-                ASSERT_TRUE(diff.first == got.end())
-                    << "round " << round << " row " << r << " mode " << mode << ": column " << (diff.first - got.begin())
-                    << " is " << *diff.first << ", expected " << *diff.second << ", width " << width << ", left "
-                    << rows[size_t(r)].Left << ", commands " << ::testing::PrintToString(rows[size_t(r)].Cmds);
-            }
-            // Once set the mark stays, like the frame's.
-            EXPECT_EQ(slp.Items(0)->HaveMask(), mask) << "round " << round;
+        ExpectDrawnAsTheReference(slp, rows, width, round);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+// A row of short runs, as small frames hold them: counts of 0 to 6, every
+// kind of command, sometimes running past a narrow frame's edge.
+TBytes ShortRunRow(std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> byte(0, 255);
+    TBytes c;
+    const int commands = std::uniform_int_distribution<int>(0, 8)(rng);
+    for (int i = 0; i < commands; ++i) {
+        const int n = byte(rng) % 7;
+        switch (byte(rng) % 9) {
+        case 0: // copy
+            c.push_back(uint8_t(n << 2));
+            for (int j = 0; j < n; ++j)
+                c.push_back(uint8_t(byte(rng)));
+            break;
+        case 1: // skip
+            c.push_back(uint8_t(n << 2 | 1));
+            break;
+        case 2: // long copy and long skip with a short count
+            c.push_back(uint8_t(byte(rng) % 2 ? 2 : 3));
+            c.push_back(uint8_t(n));
+            if (c[c.size() - 2] == 2)
+                for (int j = 0; j < n; ++j)
+                    c.push_back(uint8_t(byte(rng)));
+            break;
+        case 3: // player copy, the count in the command or after it
+            PushCountedRun(c, 6, n, byte(rng) % 2 != 0, [&] { return byte(rng); });
+            break;
+        case 4:
+        case 5: { // fill, player fill, shadow
+            const int low = std::array<int, 3>{7, 10, 11}[size_t(byte(rng) % 3)];
+            PushCountedRun(c, low, n, byte(rng) % 2 != 0, [&] { return byte(rng); });
+            break;
         }
+        case 6: // outline pixels
+            c.push_back(byte(rng) % 2 ? 0x4E : 0x6E);
+            break;
+        case 7:
+            c.push_back(byte(rng) % 2 ? 0x5E : 0x7E);
+            c.push_back(uint8_t(n));
+            break;
+        default: // extended commands that move or do nothing
+            c.push_back(std::array<uint8_t, 4>{0x0E, 0x1E, 0x2E, 0x9E}[size_t(byte(rng) % 4)]);
+            break;
+        }
+    }
+    c.push_back(0x0F);
+    return c;
+}
+
+TEST(SlpDecodeRandom, NarrowFramesOfShortRunsMatchAPlainReading)
+{
+    std::mt19937 rng(4321);
+    for (int round = 0; round < 600; ++round) {
+        const int width = std::uniform_int_distribution<int>(1, 20)(rng);
+        const int height = std::uniform_int_distribution<int>(1, 12)(rng);
+        std::vector<TTestRow> rows;
+        for (int r = 0; r < height; ++r) {
+            const int k = std::uniform_int_distribution<int>(0, 9)(rng);
+            const int16_t left = k == 0 ? kEmptyRowEdge
+                                 : k == 1 ? int16_t(std::uniform_int_distribution<int>(-6, -1)(rng))
+                                 : k == 2 ? int16_t(std::uniform_int_distribution<int>(width, width + 6)(rng))
+                                          : int16_t(std::uniform_int_distribution<int>(0, width / 2)(rng));
+            rows.push_back(TTestRow{ShortRunRow(rng), left});
+        }
+        TSlpFile slp;
+        LoadSlpBytes(slp, BuildSlp({TTestFrame{width, rows}}));
+        ExpectDrawnAsTheReference(slp, rows, width, round);
+        if (::testing::Test::HasFatalFailure())
+            return;
     }
 }
 
@@ -460,10 +552,7 @@ TEST(SlpDecodeRandom, RowsSharingOneListMatchAPlainReading)
         LoadSlpBytes(slp, b);
         for (TDrawMode mode : {dmOnlyPrimary, dmOnlyRim, dmAll}) {
             const TSettings s{mode, round % 8, 68, round % 3 == 0 ? -1 : 3};
-            slp.SetDrawMode(s.Mode);
-            slp.SetPlayerNumber(s.Player);
-            slp.SetRimColor(s.Rim);
-            slp.SetBgColor(s.Bg);
+            UseSettings(slp, s);
             const TListColorArray a = slp.Draw(0);
             bool mask = false;
             for (int r = 0; r < kRows; ++r) {

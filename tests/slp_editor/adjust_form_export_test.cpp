@@ -302,15 +302,16 @@ TEST(FrameExportCommands, AFrameThatFailsToDecodeEndsTheExportThere)
         QTemporaryDir tmp;
         TBoxRecorder boxes;
         auto form = MakeEditor(3);
-        // Frame 1 of a size no other allocation of the export has.
-        QImage odd = BlockPicture(37, 23, 255, 1, 1, 30, 20, 50);
+        // Frame 1 of a size no other allocation of the export has, and too
+        // large for the small blocks the decoder keeps.
+        QImage odd = BlockPicture(61, 41, 255, 1, 1, 50, 35, 50);
         form->SlpFile->FrameReplace(1, odd, false, -1, 255, true);
         form->ReDrawBmpList();
         form->StatusPanels[0]->setText(tmp.path() + "/unit.slp");
         SelectRows(*form, {0, 1, 2});
         AnswerExport(tmp.path(), aligned, "0", 0);
         // The decoded frame: its values and the decoder's spare ones.
-        gFailingAllocationSize = (37 * 23 + TListColorArray::kSpare) * sizeof(int16_t);
+        gFailingAllocationSize = (61 * 41 + TListColorArray::kSpare) * sizeof(int16_t);
         const std::string error = ErrorOf([&] { form->actCreateBmpExecute(); });
         gFailingAllocationSize = 0;
         EXPECT_EQ(error, "解码 SLP 图像出错!");
