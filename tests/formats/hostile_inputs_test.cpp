@@ -106,6 +106,11 @@ TEST(HostileInputs, Bitmaps)
         if (LoadBmpAnyDepth(f).size() != QSize(4, 4))
             RaiseError("wrong picture");
     });
+    RunTable("bitmap onto a palette", rows, [](const QString& f) {
+        TNearestColorSearch search(DefaultPalette);
+        if (LoadBmpOnPalette(f, search).size() != QSize(4, 4))
+            RaiseError("wrong picture");
+    });
 }
 
 } // namespace
