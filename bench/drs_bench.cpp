@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "formats/drs_file.h"
 
 namespace {
@@ -77,13 +78,7 @@ struct TFixture
     }
 
     // The machine is shared, so single runs stray; medians are compared.
-    static double Median(std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    }
-
-    // Reads the archive and writes its bytes to another file.
+        // Reads the archive and writes its bytes to another file.
     double PlainCopy(bool synced) const
     {
         const auto start = TClock::now();
@@ -127,7 +122,7 @@ TFixture& Fixture()
 
 void Report(benchmark::State& state, const std::vector<double>& seconds)
 {
-    const double median = TFixture::Median(seconds);
+    const double median = Median(seconds);
     state.counters["ratio"] = median / Fixture().CopySeconds;
     state.counters["ratio_synced"] = median / Fixture().SyncedCopySeconds;
     state.counters["median_ms"] = median * 1000;

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "formats/bmp_convert.h"
 #include "formats/palette.h"
 
@@ -126,13 +127,6 @@ double RunCase(const QString& dir, const char* name, const QString& out)
         std::exit(1);
     }
     return s;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.empty() ? 0 : v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 int Distinct(const QImage& img)

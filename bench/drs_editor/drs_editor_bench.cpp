@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "drs_editor/drs_editor_form.h"
 #include "platform/store_environment.h"
 #include "ui/dialogs.h"
@@ -31,12 +32,6 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 double SecondsSince(TClock::time_point start) { return std::chrono::duration<double>(TClock::now() - start).count(); }
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 TAOK_TableHeader Header(const char* ext)
 {

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "drs_editor/drs_editor_form.h"
 #include "platform/store_environment.h"
 #include "ui/dialogs.h"
@@ -121,12 +122,6 @@ int RunOne(const QString& mode, const QString& file)
     }
     std::printf("%.6f\n", seconds);
     return 0;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 double RunChild(const QString& mode, const QString& file)

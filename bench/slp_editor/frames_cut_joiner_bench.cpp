@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "bench/slp_bench_sprites.h"
 #include "formats/bmp_file.h"
 #include "formats/frame_grid.h"
@@ -141,12 +142,6 @@ int RunOne(const QString& mode, const QString& dir)
     FreeSLPWindowOptions();
     std::printf("%.6f\n", seconds);
     return count > 0 ? 0 : 1;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
+#include "bench/process_memory.h"
 #include "bench/slp_bench_sprites.h"
 #include "bench/slp_plain_decoder.h"
 #include "formats/slp_file.h"
@@ -42,17 +44,6 @@ constexpr int kFrames = 2000;
 constexpr int kSide = 96;
 
 using TClock = std::chrono::steady_clock;
-
-// VmRSS or VmHWM of this process, in bytes.
-double StatusBytes(const char* key)
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(std::string(key).size())) * 1024;
-    return 0;
-}
 
 void WriteSprite(const QString& file)
 {
@@ -96,24 +87,18 @@ int RunOne(const QString& mode, const QString& file)
     auto form = std::make_unique<TAdjustForm>();
     form->show();
     QApplication::processEvents();
-    const double rss0 = StatusBytes("VmRSS:");
-    const double hwm0 = StatusBytes("VmHWM:");
+    const double rss0 = ProcessStatusBytes("VmRSS:");
+    const double hwm0 = ProcessStatusBytes("VmHWM:");
     const auto t0 = TClock::now();
     form->LoadFile(file);
     QApplication::processEvents();
     const double seconds = std::chrono::duration<double>(TClock::now() - t0).count();
-    const double rss = StatusBytes("VmRSS:") - rss0;
-    const double hwm = StatusBytes("VmHWM:") - std::max(hwm0, rss0);
+    const double rss = ProcessStatusBytes("VmRSS:") - rss0;
+    const double hwm = ProcessStatusBytes("VmHWM:") - std::max(hwm0, rss0);
     std::printf("%.6f %.0f %.0f\n", seconds, rss, std::max(hwm, rss));
     form.reset();
     FreeSLPWindowOptions();
     return 0;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace

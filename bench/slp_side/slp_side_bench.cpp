@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "bench/slp_plain_decoder.h"
 #include "formats/slp_file.h"
 #include "tests/formats/slp_test_bytes.h"
@@ -238,13 +239,6 @@ __attribute__((noinline)) double MemsetPass(TSide& s)
         benchmark::DoNotOptimize(v.get());
     }
     return std::chrono::duration<double>(TClock::now() - t0).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.empty() ? 0 : v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 int RunAlone(const std::string& which, int side, int passes)
