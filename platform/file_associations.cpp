@@ -9,6 +9,7 @@
 
 #include "formats/errors.h"
 #include "formats/language.h"
+#include "formats/read_file.h"
 #include "formats/save_file.h"
 #include "formats/text_file.h"
 #include "platform/app_icons.h"
@@ -54,8 +55,7 @@ QByteArray ReadSmallFile(const QString& fileName)
     QFile f(fileName);
     if (!f.exists())
         return QByteArray();
-    if (!f.open(QIODevice::ReadOnly))
-        RaiseError(FileOpenErrorText(fileName, f.errorString()));
+    OpenFileToRead(f);
     if (f.size() > kMaxListSize)
         RaiseError(FileOpenErrorText(fileName, TextFileTooLargeText(kMaxListSize)));
     return f.read(kMaxListSize + 1);

@@ -9,6 +9,7 @@
 #include "platform/mimeapps_list.h"
 #include "tests/platform/xdg_sandbox.h"
 #include "tests/file_bytes.h"
+#include "tests/hostile_inputs.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ void WriteAll(const QString& fileName, const QByteArray& bytes)
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     WriteFileBytes(fileName, bytes);
 }
+
+using namespace hostile;
 
 const QString kExe = QStringLiteral("/opt/Zorvel Pack/zorvel-pack");
 
@@ -187,6 +190,28 @@ TEST_P(FileAssociations, AFailedWriteIsReported)
     EXPECT_FALSE(::Associate(GetParam(), kExe, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(IsAssociated(GetParam(), kExe));
+}
+
+// A FIFO where the list should be is refused, not waited on: the dialog's
+// check and a registration end at once.
+TEST_P(FileAssociations, AListThatIsAFifoIsRefusedWithoutWaiting)
+{
+    QDir().mkpath(Sandbox.ConfigHome());
+    TSilentFifo fifo(ListFile());
+    ASSERT_TRUE(fifo.Ok());
+    const TAssociatedType type = GetParam();
+    const TOutcome checked = RunBounded([&] {
+        if (IsAssociated(type, kExe))
+            RaiseError("associated");
+    }, 256 * MiB, 10);
+    EXPECT_EQ(checked.Kind, TOutcome::Accepted) << KindName(checked.Kind);
+    const TOutcome registered = RunBounded([&] {
+        QString error;
+        if (!::Associate(type, kExe, &error))
+            RaiseError(error);
+    }, 256 * MiB, 10);
+    EXPECT_EQ(registered.Kind, TOutcome::Refused) << KindName(registered.Kind);
+    EXPECT_TRUE(registered.Message.contains("mimeapps.list")) << registered.Message.toStdString();
 }
 
 // A registration that fails part way takes back what it wrote: no hidden
